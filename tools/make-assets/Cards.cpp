@@ -33,6 +33,7 @@ struct Placed {
     double angle;
     int rank;  // 0 for a back, 1 (ace) to 13 (king)
     int suit;
+    double pivot = 0;  // how far below the centre the card turns, as a hand fans cards
 };
 
 const char* rankText(int rank) {
@@ -263,29 +264,57 @@ void drawIndex(QPainter& p, const QRectF& r, int rank, int suit, const DeckStyle
     drawPip(p, suit, QPointF(box.center().x(), box.bottom() + w * 0.08), w * 0.13, false, s);
 }
 
+// One half of a double-headed court card: crown or cap, face and robe in the suit colour.
+void drawCourtHalf(QPainter& p, const QRectF& half, int rank, int suit, const DeckStyle& s) {
+    const double w = half.width(), h = half.height(), cx = half.center().x(), top = half.top();
+    const QColor robe = suitColour(suit, s);
+    QPainterPath body;
+    body.moveTo(half.left() + w * 0.08, half.bottom());
+    body.cubicTo(half.left() + w * 0.1, top + h * 0.62, cx - w * 0.3, top + h * 0.6, cx, top + h * 0.6);
+    body.cubicTo(cx + w * 0.3, top + h * 0.6, half.right() - w * 0.1, top + h * 0.62, half.right() - w * 0.08, half.bottom());
+    body.closeSubpath();
+    p.setPen(QPen(QColor(90, 60, 10), std::max(0.4, w * 0.03)));
+    p.setBrush(robe);
+    p.drawPath(body);
+    p.setPen(QPen(QColor(246, 200, 70), std::max(0.5, w * 0.06)));
+    p.drawLine(QPointF(cx, top + h * 0.62), QPointF(cx, half.bottom()));
+    p.setPen(QPen(QColor(90, 60, 10), std::max(0.4, w * 0.03)));
+    p.setBrush(QColor(250, 218, 186));
+    p.drawEllipse(QPointF(cx, top + h * 0.45), w * 0.17, h * 0.15);
+    QPolygonF crown;
+    const double cy = top + h * 0.3;
+    if (rank == 11) {
+        crown << QPointF(cx - w * 0.22, cy) << QPointF(cx - w * 0.12, top + h * 0.14) << QPointF(cx + w * 0.26, top + h * 0.16)
+              << QPointF(cx + w * 0.22, cy);
+    } else {
+        crown << QPointF(cx - w * 0.2, cy) << QPointF(cx - w * 0.24, top + h * 0.08) << QPointF(cx - w * 0.08, top + h * 0.2)
+              << QPointF(cx, top + h * 0.04) << QPointF(cx + w * 0.08, top + h * 0.2) << QPointF(cx + w * 0.24, top + h * 0.08)
+              << QPointF(cx + w * 0.2, cy);
+    }
+    p.setBrush(rank == 11 ? robe.lighter(150) : QColor(246, 200, 70));
+    p.drawPolygon(crown);
+    drawPip(p, suit, QPointF(half.left() + w * 0.2, top + h * 0.2), w * 0.2, false, s);
+}
+
 void drawCourt(QPainter& p, const QRectF& area, int rank, int suit, const DeckStyle& s) {
-    // A framed panel with a crown, the rank's letter and the suit, in the deck's colours.
     QLinearGradient fill(area.topLeft(), area.bottomRight());
-    fill.setColorAt(0, s.trim.lighter(140));
+    fill.setColorAt(0, s.trim.lighter(130));
     fill.setColorAt(1, s.trim);
-    p.setPen(QPen(suitColour(suit, s), std::max(0.6, area.width() * 0.03)));
+    p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRect(area);
-    const QPointF c = area.center();
-    const double w = area.width();
-    QPolygonF crown;
-    crown << QPointF(c.x() - w * 0.3, c.y() - w * 0.12) << QPointF(c.x() - w * 0.34, c.y() - w * 0.42)
-          << QPointF(c.x() - w * 0.15, c.y() - w * 0.26) << QPointF(c.x(), c.y() - w * 0.5)
-          << QPointF(c.x() + w * 0.15, c.y() - w * 0.26) << QPointF(c.x() + w * 0.34, c.y() - w * 0.42)
-          << QPointF(c.x() + w * 0.3, c.y() - w * 0.12);
-    p.setPen(QPen(QColor(90, 60, 10), std::max(0.5, w * 0.02)));
-    p.setBrush(QColor(246, 200, 70));
-    if (rank != 11) p.drawPolygon(crown);
-    p.setPen(suitColour(suit, s));
-    p.setFont(dejaVu("Serif", w * 0.55, true));
-    p.drawText(QRectF(area.left(), c.y() - w * 0.18, w, w * 0.6), Qt::AlignCenter, rankText(rank));
-    drawPip(p, suit, QPointF(c.x(), area.bottom() - w * 0.18), w * 0.22, false, s);
-    if (rank == 11) drawPip(p, suit, QPointF(c.x(), area.top() + w * 0.22), w * 0.22, false, s);
+    p.save();
+    p.setClipRect(area);
+    const QRectF half(area.left(), area.top(), area.width(), area.height() / 2);
+    drawCourtHalf(p, half, rank, suit, s);
+    p.translate(area.center());
+    p.rotate(180);
+    p.translate(-area.center());
+    drawCourtHalf(p, half, rank, suit, s);
+    p.restore();
+    p.setPen(QPen(suitColour(suit, s), std::max(0.6, area.width() * 0.04)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(area);
 }
 
 void drawCardFace(QPainter& p, const QRectF& r, int rank, int suit, const DeckStyle& s) {
@@ -411,11 +440,11 @@ DeckPicture deckPicture(int number) {
                 {Back::Rosette, QColor(24, 54, 130), QColor(150, 190, 255), QColor(230, 240, 255), white, ivory, red, ink,
                  Table::Silk, QColor(120, 140, 170), QColor(50, 60, 90)},
                 {{36, 52, -10, 0, 0}, {58, 58, 2, 0, 0}, {80, 66, 14, 12, 1}}};
-    case 3:  // Amethyst: crystal backs on violet velvet, a wide fan.
+    case 3:  // Amethyst: a crystal back beside a fanned hand, on violet velvet.
         return {120, 120, 40,
                 {Back::Crystal, QColor(70, 30, 120), QColor(150, 220, 255), QColor(230, 250, 255), QColor(210, 200, 240),
                  ivory, QColor(150, 30, 140), QColor(40, 20, 80), Table::Velvet, QColor(110, 60, 150), QColor(25, 10, 45)},
-                {{60, 80, -36, 0, 0}, {60, 80, -18, 7, 1}, {60, 80, 0, 12, 2}, {60, 80, 18, 13, 0}, {60, 80, 36, 1, 1}}};
+                {{32, 58, -12, 0, 0}, {74, 60, -16, 7, 1, 40}, {78, 60, 0, 12, 2, 40}, {82, 62, 16, 1, 1, 40}}};
     case 4:  // Oakwood: a solitaire column cascading down a wooden table.
         return {120, 185, 52,
                 {Back::Scales, QColor(120, 60, 20), QColor(230, 170, 90), QColor(250, 220, 150), ivory, ivory, red, ink,
@@ -427,16 +456,16 @@ DeckPicture deckPicture(int number) {
                 {Back::Rings, QColor(10, 100, 70), QColor(170, 240, 200), QColor(240, 210, 120), white, ivory, red, ink,
                  Table::Felt, QColor(30, 80, 100), QColor(6, 22, 30)},
                 {{40, 56, -14, 0, 0}, {62, 64, 12, 9, 1}}};
-    case 7:  // Rose Garden: a fan of hearts over a back, in the visible top part.
+    case 7:  // Rose Garden: a back and a hand of hearts, all in the visible top part.
         return {120, 168, 40,
                 {Back::Diamonds, QColor(200, 60, 110), QColor(250, 190, 210), QColor(255, 240, 200), white, ivory,
                  QColor(210, 30, 80), ink, Table::Velvet, QColor(120, 30, 60), QColor(30, 4, 14)},
-                {{60, 104, -30, 0, 0}, {60, 104, -10, 10, 1}, {60, 104, 10, 1, 1}, {60, 104, 30, 12, 1}}};
-    case 8:  // Gilded Noir: black and gold sunburst backs on black silk.
+                {{30, 56, -12, 0, 0}, {70, 58, -12, 10, 1, 40}, {74, 58, 2, 1, 1, 40}, {78, 60, 16, 12, 1, 40}}};
+    case 8:  // Gilded Noir: black and gold sunburst backs and the ace of spades on dark silk.
         return {120, 119, 42,
                 {Back::Sunburst, QColor(20, 20, 24), QColor(200, 160, 60), QColor(240, 210, 110), QColor(30, 30, 30),
                  ivory, QColor(190, 30, 30), ink, Table::Silk, QColor(70, 60, 50), QColor(15, 12, 10)},
-                {{60, 84, -24, 0, 0}, {60, 84, 0, 0, 0}, {60, 84, 24, 1, 0}}};
+                {{32, 56, -12, 0, 0}, {46, 58, -3, 0, 0}, {82, 64, 12, 1, 0}}};
     case 9:  // Lagoon: a squared stack of teal wave backs and one card turned over.
         return {120, 160, 50,
                 {Back::Waves, QColor(0, 110, 120), QColor(140, 230, 230), QColor(255, 240, 190), white, ivory, red, ink,
@@ -447,17 +476,17 @@ DeckPicture deckPicture(int number) {
         return {120, 95, 36,
                 {Back::Tartan, QColor(170, 80, 20), QColor(90, 30, 10), QColor(250, 220, 120), ivory, ivory, red,
                  QColor(40, 30, 10), Table::Wood, QColor(130, 80, 40), QColor(60, 30, 10)},
-                {{26, 50, -12, 0, 0}, {48, 47, -4, 5, 3}, {70, 47, 4, 11, 3}, {92, 50, 12, 1, 3}}};
+                {{22, 50, -12, 0, 0}, {44, 47, -4, 5, 3}, {66, 47, 4, 11, 3}, {88, 50, 12, 1, 3}}};
     case 11:  // Meadow: polka-dot backs on sunny felt, two cards side by side.
         return {120, 78, 32,
                 {Back::Dots, QColor(40, 130, 60), QColor(250, 230, 120), QColor(255, 255, 255), white, ivory, red, ink,
                  Table::Felt, QColor(200, 170, 60), QColor(110, 70, 10)},
                 {{34, 40, -10, 0, 0}, {60, 38, 0, 4, 2}, {86, 40, 10, 13, 3}}};
-    case 12:  // Midnight: starry backs fanned over deep blue velvet, top-left part visible.
+    case 12:  // Midnight: a starry back and a fanned hand on blue velvet, kept to the visible top left.
         return {120, 160, 42,
                 {Back::Stars, QColor(16, 20, 70), QColor(255, 240, 180), QColor(250, 220, 120), QColor(200, 190, 150),
                  ivory, red, ink, Table::Velvet, QColor(40, 60, 130), QColor(5, 6, 25)},
-                {{56, 104, -26, 0, 0}, {56, 104, -8, 0, 0}, {56, 104, 10, 13, 2}, {56, 104, 28, 1, 0}}};
+                {{30, 58, -10, 0, 0}, {62, 64, -10, 13, 2, 40}, {66, 64, 4, 12, 0, 40}, {70, 66, 18, 1, 0, 40}}};
     }
     throw std::invalid_argument("no deck picture with that number");
 }
@@ -474,13 +503,11 @@ QImage makeDeck(int number) {
     for (size_t i = 0; i < deck.cards.size(); ++i) {
         const Placed& c = deck.cards[i];
         p.save();
-        // Fanned cards turn about a point below their centre, as a hand holds them.
-        const bool fan = number == 3 || number == 7 || number == 8 || number == 12;
-        const QPointF pivot = fan ? QPointF(c.x, c.y + ch * 0.45) : QPointF(c.x, c.y);
+        const QPointF pivot(c.x, c.y + c.pivot);
         p.translate(pivot);
         p.rotate(c.angle);
         p.translate(-pivot);
-        const QRectF r(c.x - cw / 2, c.y - ch / 2 - (fan ? ch * 0.05 : 0), cw, ch);
+        const QRectF r(c.x - cw / 2, c.y - ch / 2, cw, ch);
         if (c.rank == 0)
             drawCardBack(p, r, deck.style, std::uint32_t(number * 100 + int(i)));
         else
@@ -578,17 +605,17 @@ QImage makeGalleryStrip() {
     };
     // Small fanned hands at both ends.
     for (int side = 0; side < 2; ++side) {
-        const double baseX = side == 0 ? 8 : W - 44;
-        for (int i = 0; i < 4; ++i) {
+        const double baseX = side == 0 ? 14 : W - 48;
+        for (int i = 0; i < 3; ++i) {
             p.save();
-            p.translate(baseX + i * 9 + 5, H + 2);
-            p.rotate((i - 1.5) * 12);
-            drawCardBack(p, QRectF(-5.5, -18, 11, 15.5), styles[size_t((i + side * 2) % 4)], std::uint32_t(i));
+            p.translate(baseX + i * 10 + 6, 11);
+            p.rotate((i - 1) * 10);
+            drawCardBack(p, QRectF(-6, -8, 11.5, 16), styles[size_t((i + side * 2) % 4)], std::uint32_t(i));
             p.restore();
         }
     }
-    const QPainterPath words = textPath("SNEAK PEEK  \u2666  double-click for the card decks",
-                                        dejaVu("Sans", 10, true, 104), QPointF(W / 2.0, H / 2.0 + 0.5));
+    const QPainterPath words = textPath("SNEAK PEEK  \u2666  double-click here",
+                                        dejaVu("Sans", 11, true, 104), QPointF(W / 2.0, H / 2.0 + 0.5));
     LogoStyle gold;
     gold.glowRadius = 0;
     gold.rimWidth = 1.2;

@@ -477,6 +477,24 @@ void drawSmallIsland(QPainter& p, double cx, double top, double w, std::uint32_t
     drawIsland(p, cx, top, w, w * 0.7, seed, false);
 }
 
+// Soft shafts of light fanning out from the low sun.
+void drawRays(QPainter& p, QPointF c, double length, int count, std::uint32_t seed) {
+    Rng rng(seed);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < count; ++i) {
+        double a = -M_PI * (0.08 + 0.84 * (i + rng.uniform(0, 0.6)) / count);
+        double spread = rng.uniform(0.02, 0.05);
+        QPolygonF ray;
+        ray << c << c + QPointF(std::cos(a - spread), std::sin(a - spread)) * length
+            << c + QPointF(std::cos(a + spread), std::sin(a + spread)) * length;
+        QRadialGradient fade(c, length);
+        fade.setColorAt(0, QColor(255, 220, 170, 60));
+        fade.setColorAt(1, QColor(255, 220, 170, 0));
+        p.setBrush(fade);
+        p.drawPolygon(ray);
+    }
+}
+
 void drawVignette(QPainter& p, const QRectF& r, int strength) {
     QRadialGradient v(r.center(), std::hypot(r.width(), r.height()) * 0.6);
     v.setColorAt(0.55, QColor(0, 0, 0, 0));
@@ -538,6 +556,7 @@ QImage makeCover() {
     drawStars(p, all, 230, 170, 11);
     drawMoon(p, QPointF(318, 128), 15);
     drawSunGlow(p, QPointF(170, 330), 210);
+    drawRays(p, QPointF(190, 300), 360, 9, 20);
     drawRange(p, 0, W, horizon, 55, QColor(170, 90, 140), QColor(240, 150, 120), 21, H);
     drawRange(p, 0, W, horizon + 12, 38, QColor(110, 56, 110), QColor(190, 100, 120), 22, H);
     softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 376, 352, 30, 31); });
@@ -551,8 +570,15 @@ QImage makeCover() {
         drawCloud(l, QPointF(300, 300), 120, 34, QColor(255, 170, 150, 200), QColor(120, 60, 120, 160), 46);
         drawCloud(l, QPointF(60, 330), 110, 30, QColor(255, 170, 150, 200), QColor(120, 60, 120, 160), 47);
     });
-    const QPointF stand = drawLedge(p, -4, 170, H, 410, 48);
-    drawHero(p, stand, 64);
+    // Nearer clouds below the island hide its fall into the depth and frame the ledge.
+    softLayer(p, 2, [](QPainter& l) {
+        Rng rng(49);
+        for (double x = 150; x < 420; x += 46)
+            drawCloud(l, QPointF(x, 446 + rng.uniform(-8, 8)), 110, 44, QColor(255, 190, 160),
+                      QColor(120, 66, 130), rng.next());
+    });
+    const QPointF stand = drawLedge(p, -4, 196, H, 398, 48);
+    drawHero(p, stand, 74);
     drawVignette(p, all, 150);
 
     // Word mark at the top and a tagline at the foot.
@@ -563,10 +589,10 @@ QImage makeCover() {
     LogoStyle style;
     style.glowRadius = 7;
     style.rimWidth = 3.5;
-    drawLogo(p, logoPath(50, QPointF(W / 2.0, 56)), style);
-    drawGem(p, QPointF(W / 2.0, 19), 20);
-    const QPainterPath tagline = textPath("THE CRYSTAL CITADEL AWAITS", dejaVu("Serif", 13, true, 118),
-                                          QPointF(270, 462));
+    drawLogo(p, logoPath(43, QPointF(W / 2.0, 58), 102), style);
+    drawGem(p, QPointF(W / 2.0, 20), 22);
+    const QPainterPath tagline = textPath("THE CRYSTAL CITADEL AWAITS", dejaVu("Serif", 13, true, 116),
+                                          QPointF(W / 2.0, 468));
     LogoStyle small;
     small.glowRadius = 3;
     small.rimWidth = 2;
@@ -656,8 +682,8 @@ QImage makeSplashTitle() {
     crystal.glow = QColor(110, 160, 255);
     crystal.glowRadius = 8;
     crystal.rimWidth = 3;
-    drawLogo(p, textPath("Quarvella", dejaVu("Serif", 66, true, 102), QPointF(W / 2.0 + 14, 54)), crystal);
-    drawGem(p, QPointF(32, 54), 50);
+    drawLogo(p, textPath("Quarvella", dejaVu("Serif", 58, true, 102), QPointF(W / 2.0 + 22, 54)), crystal);
+    drawGem(p, QPointF(34, 54), 50);
     drawGlint(p, QPointF(40, 32), 12, QColor(255, 255, 255, 230));
     drawGlint(p, QPointF(338, 28), 9, QColor(200, 240, 255, 220));
 
@@ -678,15 +704,15 @@ QImage makeBanner() {
     beginSmooth(p, image);
     // A small panorama at the left that fades into the black.
     {
-        QImage scene = makeKeyScene().scaled(120, 90, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QImage fade = canvas(130, H);
+        QImage scene = makeKeyScene().scaled(140, 105, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage fade = canvas(140, H);
         QPainter f;
         beginSmooth(f, fade);
-        f.drawImage(QPointF(0, -22), scene);
+        f.drawImage(QPointF(0, -28), scene);
         f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        QLinearGradient edge(0, 0, 130, 0);
+        QLinearGradient edge(0, 0, 140, 0);
         edge.setColorAt(0, QColor(0, 0, 0, 255));
-        edge.setColorAt(0.6, QColor(0, 0, 0, 255));
+        edge.setColorAt(0.55, QColor(0, 0, 0, 255));
         edge.setColorAt(1, QColor(0, 0, 0, 0));
         f.fillRect(fade.rect(), edge);
         f.end();
@@ -732,8 +758,8 @@ QImage makeIconImage(int size) {
     p.setPen(Qt::NoPen);
     p.setBrush(sun);
     p.drawEllipse(c, s * 0.43, s * 0.43);
-    drawGem(p, QPointF(s / 2, s * 0.5), s * 0.7);
-    drawGlint(p, QPointF(s * 0.36, s * 0.28), s * 0.16, QColor(255, 255, 255, 240));
+    drawGem(p, QPointF(s / 2, s * 0.5), s * 0.76);
+    drawGlint(p, QPointF(s * 0.38, s * 0.3), s * 0.1, QColor(255, 255, 255, 240));
     p.end();
     return image;
 }
