@@ -441,10 +441,10 @@ DeckPicture deckPicture(int number) {
                  Table::Silk, QColor(120, 140, 170), QColor(50, 60, 90)},
                 {{36, 52, -10, 0, 0}, {58, 58, 2, 0, 0}, {80, 66, 14, 12, 1}}};
     case 3:  // Amethyst: a crystal back beside a fanned hand, on violet velvet.
-        return {120, 120, 40,
+        return {120, 120, 36,
                 {Back::Crystal, QColor(70, 30, 120), QColor(150, 220, 255), QColor(230, 250, 255), QColor(210, 200, 240),
                  ivory, QColor(150, 30, 140), QColor(40, 20, 80), Table::Velvet, QColor(110, 60, 150), QColor(25, 10, 45)},
-                {{32, 58, -12, 0, 0}, {74, 60, -16, 7, 1, 40}, {78, 60, 0, 12, 2, 40}, {82, 62, 16, 1, 1, 40}}};
+                {{27, 56, -10, 0, 0}, {70, 64, -14, 7, 1, 32}, {78, 62, 0, 12, 2, 32}, {86, 64, 14, 1, 1, 32}}};
     case 4:  // Oakwood: a solitaire column cascading down a wooden table.
         return {120, 185, 52,
                 {Back::Scales, QColor(120, 60, 20), QColor(230, 170, 90), QColor(250, 220, 150), ivory, ivory, red, ink,
@@ -457,10 +457,10 @@ DeckPicture deckPicture(int number) {
                  Table::Felt, QColor(30, 80, 100), QColor(6, 22, 30)},
                 {{40, 56, -14, 0, 0}, {62, 64, 12, 9, 1}}};
     case 7:  // Rose Garden: a back and a hand of hearts, all in the visible top part.
-        return {120, 168, 40,
+        return {120, 168, 36,
                 {Back::Diamonds, QColor(200, 60, 110), QColor(250, 190, 210), QColor(255, 240, 200), white, ivory,
                  QColor(210, 30, 80), ink, Table::Velvet, QColor(120, 30, 60), QColor(30, 4, 14)},
-                {{30, 56, -12, 0, 0}, {70, 58, -12, 10, 1, 40}, {74, 58, 2, 1, 1, 40}, {78, 60, 16, 12, 1, 40}}};
+                {{27, 54, -10, 0, 0}, {70, 62, -14, 10, 1, 32}, {78, 60, 0, 1, 1, 32}, {86, 62, 14, 12, 1, 32}}};
     case 8:  // Gilded Noir: black and gold sunburst backs and the ace of spades on dark silk.
         return {120, 119, 42,
                 {Back::Sunburst, QColor(20, 20, 24), QColor(200, 160, 60), QColor(240, 210, 110), QColor(30, 30, 30),
@@ -482,11 +482,11 @@ DeckPicture deckPicture(int number) {
                 {Back::Dots, QColor(40, 130, 60), QColor(250, 230, 120), QColor(255, 255, 255), white, ivory, red, ink,
                  Table::Felt, QColor(200, 170, 60), QColor(110, 70, 10)},
                 {{34, 40, -10, 0, 0}, {60, 38, 0, 4, 2}, {86, 40, 10, 13, 3}}};
-    case 12:  // Midnight: a starry back and a fanned hand on blue velvet, kept to the visible top left.
-        return {120, 160, 42,
+    case 12:  // Midnight: a fanned hand with a starry back laid in front, kept to the visible top left.
+        return {120, 160, 38,
                 {Back::Stars, QColor(16, 20, 70), QColor(255, 240, 180), QColor(250, 220, 120), QColor(200, 190, 150),
                  ivory, red, ink, Table::Velvet, QColor(40, 60, 130), QColor(5, 6, 25)},
-                {{30, 58, -10, 0, 0}, {62, 64, -10, 13, 2, 40}, {66, 64, 4, 12, 0, 40}, {70, 66, 18, 1, 0, 40}}};
+                {{60, 48, -16, 13, 2, 34}, {67, 46, -1, 12, 0, 34}, {74, 48, 14, 1, 0, 34}, {32, 94, -12, 0, 0}}};
     }
     throw std::invalid_argument("no deck picture with that number");
 }

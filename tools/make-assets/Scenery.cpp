@@ -136,15 +136,21 @@ void drawCloud(QPainter& p, QPointF c, double w, double h, QColor lit, QColor sh
     p.drawPath(cloud.simplified());
 }
 
-void drawCloudBank(QPainter& p, double left, double right, double y, double h, std::uint32_t seed) {
+// Rows of clouds from the horizon towards the viewer; nearer rows are larger and, lit from
+// behind, darker.
+void drawCloudBank(QPainter& p, double left, double right, double y, double h, int rows, std::uint32_t seed,
+                   double nearFrom = 0, double nearTo = 1) {
     Rng rng(seed);
-    for (int row = 0; row < 3; ++row) {
-        double rowY = y + row * h * 0.35;
-        QColor lit = mix(QColor(255, 176, 140), QColor(150, 80, 130), row * 0.4);
-        QColor shade = mix(QColor(130, 70, 130), QColor(50, 26, 70), row * 0.45);
-        for (double x = left - 20; x < right + 20; x += rng.uniform(h * 1.1, h * 1.8))
-            drawCloud(p, QPointF(x, rowY + rng.uniform(-h * 0.1, h * 0.1)), h * rng.uniform(1.8, 2.8),
-                      h * rng.uniform(0.6, 0.9), lit, shade, rng.next());
+    double rowY = y, rowH = h;
+    for (int row = 0; row < rows; ++row) {
+        const double t = nearFrom + (nearTo - nearFrom) * (rows > 1 ? double(row) / (rows - 1) : 0);
+        QColor lit = mix(QColor(255, 180, 140), QColor(236, 120, 130), t);
+        QColor shade = mix(QColor(136, 74, 134), QColor(46, 22, 66), t);
+        for (double x = left - rowH; x < right + rowH; x += rng.uniform(rowH * 1.0, rowH * 1.6))
+            drawCloud(p, QPointF(x, rowY + rng.uniform(-rowH * 0.1, rowH * 0.1)), rowH * rng.uniform(1.8, 2.8),
+                      rowH * rng.uniform(0.6, 0.9), lit, shade, rng.next());
+        rowY += rowH * 0.5;
+        rowH *= 1.35;
     }
 }
 
@@ -258,14 +264,14 @@ void drawIsland(QPainter& p, double cx, double top, double w, double depth, std:
 
     if (waterfall) {
         const double x = cx + w * 0.3, y = top + 1;
-        QLinearGradient water(0, y, 0, y + depth * 1.8);
+        QLinearGradient water(0, y, 0, y + depth * 1.35);
         water.setColorAt(0, QColor(200, 236, 255, 230));
         water.setColorAt(0.5, QColor(170, 200, 255, 120));
         water.setColorAt(1, QColor(170, 200, 255, 0));
         QPainterPath fall;
         fall.moveTo(x - w * 0.015, y);
-        fall.cubicTo(x + w * 0.03, y + depth * 0.1, x + w * 0.035, y + depth * 0.5, x + w * 0.03, y + depth * 1.8);
-        fall.lineTo(x + w * 0.075, y + depth * 1.8);
+        fall.cubicTo(x + w * 0.03, y + depth * 0.1, x + w * 0.035, y + depth * 0.5, x + w * 0.03, y + depth * 1.35);
+        fall.lineTo(x + w * 0.075, y + depth * 1.35);
         fall.cubicTo(x + w * 0.06, y + depth * 0.5, x + w * 0.05, y + depth * 0.1, x + w * 0.02, y);
         fall.closeSubpath();
         p.setBrush(water);
@@ -293,6 +299,12 @@ void drawTower(QPainter& p, double cx, double base, const TowerSpec& t, double s
     p.setPen(Qt::NoPen);
     p.setBrush(stone);
     p.drawPath(body);
+
+    // Courses of stone every few storeys, lit on their upper edge.
+    for (double y = top + h * 0.3; y < base - 3; y += std::max(6.0, 22 * s)) {
+        p.fillRect(QRectF(x - w / 2, y, w, std::max(0.6, s * 0.9)), QColor(16, 10, 34, 150));
+        p.fillRect(QRectF(x - w / 2, y - std::max(0.5, s * 0.6), w * 0.45, std::max(0.5, s * 0.6)), QColor(230, 180, 190, 70));
+    }
 
     // Crown: a wider ring with battlements.
     const double cw = w * 1.15, ch = std::max(1.5, w * 0.22);
@@ -473,6 +485,21 @@ QPointF drawLedge(QPainter& p, double left, double right, double bottom, double 
     return QPointF(peakX + (right - left) * 0.02, top + 1);
 }
 
+// A pennant on a thin pole, blowing away from the sun.
+void drawPennant(QPainter& p, QPointF foot, double h, QColor colour) {
+    p.setPen(QPen(QColor(40, 30, 50), std::max(0.7, h * 0.05)));
+    p.drawLine(foot, foot - QPointF(0, h));
+    QPainterPath flag;
+    const QPointF top = foot - QPointF(0, h);
+    flag.moveTo(top);
+    flag.cubicTo(top + QPointF(h * 0.3, -h * 0.1), top + QPointF(h * 0.5, h * 0.2), top + QPointF(h * 0.8, h * 0.12));
+    flag.cubicTo(top + QPointF(h * 0.5, h * 0.3), top + QPointF(h * 0.3, h * 0.2), top + QPointF(0, h * 0.32));
+    flag.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(flag);
+}
+
 void drawSmallIsland(QPainter& p, double cx, double top, double w, std::uint32_t seed) {
     drawIsland(p, cx, top, w, w * 0.7, seed, false);
 }
@@ -488,7 +515,7 @@ void drawRays(QPainter& p, QPointF c, double length, int count, std::uint32_t se
         ray << c << c + QPointF(std::cos(a - spread), std::sin(a - spread)) * length
             << c + QPointF(std::cos(a + spread), std::sin(a + spread)) * length;
         QRadialGradient fade(c, length);
-        fade.setColorAt(0, QColor(255, 220, 170, 60));
+        fade.setColorAt(0, QColor(255, 220, 170, 46));
         fade.setColorAt(1, QColor(255, 220, 170, 0));
         p.setBrush(fade);
         p.drawPolygon(ray);
@@ -556,26 +583,20 @@ QImage makeCover() {
     drawStars(p, all, 230, 170, 11);
     drawMoon(p, QPointF(318, 128), 15);
     drawSunGlow(p, QPointF(170, 330), 210);
-    drawRays(p, QPointF(190, 300), 360, 9, 20);
+    softLayer(p, 3, [](QPainter& l) { drawRays(l, QPointF(190, 300), 360, 9, 20); });
     drawRange(p, 0, W, horizon, 55, QColor(170, 90, 140), QColor(240, 150, 120), 21, H);
     drawRange(p, 0, W, horizon + 12, 38, QColor(110, 56, 110), QColor(190, 100, 120), 22, H);
-    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 376, 352, 30, 31); });
+    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 376, 350, 24, 2, 31, 0, 0.3); });
     drawSmallIsland(p, 52, 262, 46, 41);
     drawSmallIsland(p, 330, 214, 34, 42);
     drawIsland(p, 192, 262, 214, 150, 43);
     drawCitadel(p, 192, 262, 1.22, 44);
+    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 376, 396, 40, 3, 32, 0.45, 1); });
     drawBirds(p, QPointF(80, 190), 3.5, 4, 45);
     softLayer(p, 3, [](QPainter& l) {
         l.setPen(Qt::NoPen);
         drawCloud(l, QPointF(300, 300), 120, 34, QColor(255, 170, 150, 200), QColor(120, 60, 120, 160), 46);
         drawCloud(l, QPointF(60, 330), 110, 30, QColor(255, 170, 150, 200), QColor(120, 60, 120, 160), 47);
-    });
-    // Nearer clouds below the island hide its fall into the depth and frame the ledge.
-    softLayer(p, 2, [](QPainter& l) {
-        Rng rng(49);
-        for (double x = 150; x < 420; x += 46)
-            drawCloud(l, QPointF(x, 446 + rng.uniform(-8, 8)), 110, 44, QColor(255, 190, 160),
-                      QColor(120, 66, 130), rng.next());
     });
     const QPointF stand = drawLedge(p, -4, 196, H, 398, 48);
     drawHero(p, stand, 74);
@@ -615,11 +636,12 @@ QImage makeKeyScene() {
     drawSunGlow(p, QPointF(215, 165), 160);
     drawRange(p, 0, W, horizon, 40, QColor(170, 90, 140), QColor(240, 150, 120), 52, H);
     drawRange(p, 0, W, horizon + 8, 26, QColor(110, 56, 110), QColor(190, 100, 120), 53, H);
-    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 320, 180, 22, 54); });
+    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 320, 178, 18, 2, 54, 0, 0.3); });
     drawSmallIsland(p, 112, 118, 30, 55);
     drawSmallIsland(p, 300, 96, 24, 56);
     drawIsland(p, 218, 132, 150, 100, 57);
     drawCitadel(p, 218, 132, 0.82, 58);
+    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 320, 214, 24, 2, 50, 0.5, 1); });
     drawBirds(p, QPointF(140, 70), 2.8, 3, 59);
     const QPointF stand = drawLedge(p, -4, 118, H, 176, 60);
     drawHero(p, stand, 50);
@@ -638,13 +660,15 @@ QImage makeTowerPanel() {
     drawStars(p, all, 150, 60, 61);
     drawMoon(p, QPointF(82, 30), 9);
     drawSunGlow(p, QPointF(40, 250), 120);
-    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, -10, 116, 238, 16, 62); });
+    softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, -10, 116, 236, 14, 2, 62); });
     // The main tower seen close, rising from the island's edge.
     drawIsland(p, 53, 226, 130, 80, 63, false);
     drawTower(p, 22, 226, {0, 14, 54, 26}, 1.0, 64);
     drawTower(p, 88, 226, {0, 12, 64, 30}, 1.0, 65);
     drawTower(p, 53, 226, {0, 24, 128, 70}, 1.0, 66);
     drawGlint(p, QPointF(53, 226 - 128 - 24 * 0.22 * 1.8 - 70), 14, QColor(235, 250, 255, 240));
+    drawPennant(p, QPointF(84, 226 - 64 - 12 * 0.22 * 1.8 - 4), 16, QColor(200, 40, 60));
+    drawPennant(p, QPointF(19, 226 - 54 - 14 * 0.22 * 1.8 - 4), 14, QColor(230, 180, 70));
     drawBirds(p, QPointF(30, 96), 2.6, 2, 67);
     drawVignette(p, all, 120);
     p.end();
