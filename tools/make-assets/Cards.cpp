@@ -431,10 +431,10 @@ DeckPicture deckPicture(int number) {
     const QColor ivory(252, 249, 240), white(255, 255, 255), red(200, 20, 34), ink(20, 20, 30);
     switch (number) {
     case 1:  // Royal Lattice: red lattice backs on green felt, a fan of aces and a king.
-        return {120, 85, 34,
+        return {120, 85, 32,
                 {Back::Lattice, QColor(170, 20, 30), QColor(240, 200, 200), QColor(255, 230, 150), white, ivory, red, ink,
                  Table::Felt, QColor(40, 140, 70), QColor(8, 50, 24)},
-                {{30, 46, -18, 0, 0}, {50, 42, -6, 1, 0}, {70, 42, 6, 13, 1}, {90, 46, 18, 1, 2}}};
+                {{30, 40, -18, 0, 0}, {50, 36, -6, 1, 0}, {70, 36, 6, 13, 1}, {90, 40, 18, 1, 2}}};
     case 2:  // Harbour Blue: navy guilloche on silk, a back with a queen across it.
         return {120, 120, 46,
                 {Back::Rosette, QColor(24, 54, 130), QColor(150, 190, 255), QColor(230, 240, 255), white, ivory, red, ink,
@@ -491,6 +491,44 @@ DeckPicture deckPicture(int number) {
     throw std::invalid_argument("no deck picture with that number");
 }
 
+// The deck's name and the part of the picture that the gallery leaves in view, after its
+// clipping and the neighbours that overlap it; the name sits at the foot of that part.
+struct DeckLabel {
+    const char* name;
+    int shownWidth, shownHeight;
+};
+
+DeckLabel deckLabel(int number) {
+    switch (number) {
+    case 1: return {"ROYAL LATTICE", 120, 80};
+    case 2: return {"HARBOUR BLUE", 113, 120};
+    case 3: return {"AMETHYST", 120, 120};
+    case 4: return {"OAKWOOD", 120, 185};
+    case 6: return {"EMERALD", 96, 120};
+    case 7: return {"ROSE GARDEN", 120, 120};
+    case 8: return {"GILDED NOIR", 120, 119};
+    case 9: return {"LAGOON", 120, 153};
+    case 10: return {"HARVEST", 113, 95};
+    case 11: return {"MEADOW", 120, 78};
+    case 12: return {"MIDNIGHT", 113, 137};
+    }
+    throw std::invalid_argument("no deck picture with that number");
+}
+
+void drawDeckLabel(QPainter& p, const DeckLabel& label, const DeckStyle& s) {
+    const QRectF band(0, label.shownHeight - 12, label.shownWidth, 12);
+    QLinearGradient shade(band.topLeft(), band.bottomLeft());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(0.45, QColor(0, 0, 0, 130));
+    shade.setColorAt(1, QColor(0, 0, 0, 170));
+    p.fillRect(band, shade);
+    QColor ink = s.trim;
+    if (ink.lightness() < 150) ink = ink.lighter(200);
+    p.setPen(ink);
+    p.setFont(dejaVu("Sans", 7.5, true, 116));
+    p.drawText(band.adjusted(0, 2, 0, 0), Qt::AlignCenter, label.name);
+}
+
 }  // namespace
 
 QImage makeDeck(int number) {
@@ -514,6 +552,7 @@ QImage makeDeck(int number) {
             drawCardFace(p, r, c.rank, c.suit, deck.style);
         p.restore();
     }
+    drawDeckLabel(p, deckLabel(number), deck.style);
     p.end();
     return image;
 }
