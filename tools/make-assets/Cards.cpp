@@ -568,11 +568,11 @@ QImage makeCornerBadge() {
                           QColor(255, 255, 255), QColor(252, 249, 240), QColor(200, 20, 34), QColor(20, 20, 30),
                           Table::Felt, QColor(), QColor()};
     // Two aces fanned behind a shield that carries the age mark.
-    for (auto [x, angle, suit] : {std::tuple{24.0, -20.0, 0}, std::tuple{62.0, 20.0, 1}}) {
+    for (auto [x, angle, suit] : {std::tuple{26.0, -18.0, 0}, std::tuple{60.0, 18.0, 1}}) {
         p.save();
-        p.translate(x, 44);
+        p.translate(x, 46);
         p.rotate(angle);
-        drawCardFace(p, QRectF(-13, -36, 26, 36), 1, suit, style);
+        drawCardFace(p, QRectF(-12, -34, 24, 33.6), 1, suit, style);
         p.restore();
     }
     QPainterPath shield;

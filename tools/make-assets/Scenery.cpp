@@ -612,6 +612,10 @@ QImage makeCover() {
     style.rimWidth = 3.5;
     drawLogo(p, logoPath(43, QPointF(W / 2.0, 58), 102), style);
     drawGem(p, QPointF(W / 2.0, 20), 22);
+    QLinearGradient foot(0, H - 60, 0, H);
+    foot.setColorAt(0, QColor(0, 0, 0, 0));
+    foot.setColorAt(1, QColor(0, 0, 0, 180));
+    p.fillRect(QRectF(0, H - 60, W, 60), foot);
     const QPainterPath tagline = textPath("THE CRYSTAL CITADEL AWAITS", dejaVu("Serif", 13, true, 116),
                                           QPointF(W / 2.0, 468));
     LogoStyle small;
