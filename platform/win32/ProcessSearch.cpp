@@ -1,0 +1,88 @@
+#include "platform/win32/ProcessSearch.h"
+
+#include "platform/win32/CommandLine.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Join(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> PathCandidates(std::string_view fileName, std::string_view path)
+{
+    std::vector<std::string> candidates;
+    while (!path.empty()) {
+        std::size_t colon = path.find(':');
+        std::string_view folder = path.substr(0, colon);
+        // An empty entry stands for the current directory, which is searched already.
+        if (!folder.empty())
+            candidates.push_back(Join(folder, fileName));
+        if (colon == std::string_view::npos)
+            break;
+        path.remove_prefix(colon + 1);
+    }
+    return candidates;
+}
+
+std::vector<std::string> SearchCandidates(std::string_view fileName, const SearchPlaces& places)
+{
+    if (fileName.empty())
+        return {};
+    if (HasFolderPart(fileName))
+        return {std::string(fileName)};
+    std::vector<std::string> candidates;
+    if (!places.ownFolder.empty())
+        candidates.push_back(Join(places.ownFolder, fileName));
+    candidates.push_back(Join(".", fileName));
+    for (std::string& c : PathCandidates(fileName, places.path))
+        candidates.push_back(std::move(c));
+    return candidates;
+}
+
+std::optional<std::string> FindFirst(const std::vector<std::string>& candidates,
+                                     const std::function<bool(const std::string&)>& accept)
+{
+    for (const std::string& c : candidates)
+        if (accept(c))
+            return c;
+    return std::nullopt;
+}
+
+SearchPlaces CurrentSearchPlaces()
+{
+    SearchPlaces places;
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    if (n > 0 && n < static_cast<ssize_t>(sizeof self)) {
+        std::string_view file(self, static_cast<std::size_t>(n));
+        std::size_t slash = file.rfind('/');
+        if (slash != std::string_view::npos)
+            places.ownFolder = std::string(file.substr(0, slash == 0 ? 1 : slash));
+    }
+    if (const char* path = std::getenv("PATH"))
+        places.path = path;
+    return places;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsExecutableFile(const std::string& path)
+{
+    return IsRegularFile(path) && access(path.c_str(), X_OK) == 0;
+}

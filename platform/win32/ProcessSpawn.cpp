@@ -1,0 +1,65 @@
+#include "platform/win32/ProcessSpawn.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+
+namespace {
+
+// The spawn attributes and file actions, released however the start goes.
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        posix_spawnattr_init(&attr_);
+        posix_spawn_file_actions_init(&actions_);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attr_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    bool Prepare()
+    {
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        // A new session keeps the process alive and apart when the launcher's terminal
+        // or process group goes; signals the launcher ignores or blocks are not passed on.
+        return posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK
+                                                    | POSIX_SPAWN_SETSIGDEF) == 0
+            && posix_spawnattr_setsigmask(&attr_, &none) == 0
+            && posix_spawnattr_setsigdefault(&attr_, &all) == 0
+            && posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0
+            && posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+    }
+
+    const posix_spawnattr_t* Attr() const { return &attr_; }
+    const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+
+private:
+    posix_spawnattr_t attr_;
+    posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv,
+                    char* const* envp)
+{
+    SpawnSetup setup;
+    if (!setup.Prepare())
+        return -1;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, file.c_str(), setup.Actions(), setup.Attr(), args.data(), envp) != 0)
+        return -1;
+    return pid;
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "LaunchSupport.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const fs::path recorder = RECORDER_PATH;
+const fs::path host = HOST_PATH;
+
+struct HostRun {
+    pid_t host = -1;
+    std::vector<pid_t> started;  // per launch, 0 when refused
+};
+
+// Runs a copy of the stand-in launcher, stored in its own folder, from the folder cwd;
+// it launches each line and ends. Its output goes to a file, not a pipe, so that what
+// it started does not hold the reading end.
+HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector<std::string>& lines)
+{
+    const std::string output = (hostCopy.parent_path() / "host.out").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    std::vector<std::string> argv{hostCopy.string()};
+    argv.insert(argv.end(), lines.begin(), lines.end());
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+
+    HostRun run;
+    int error = posix_spawn(&run.host, hostCopy.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(error, 0);
+    int status = -1;
+    waitpid(run.host, &status, 0);
+    EXPECT_EQ(status, 0);
+    std::ifstream in(output);
+    for (pid_t pid; in >> pid;)
+        run.started.push_back(pid);
+    EXPECT_EQ(run.started.size(), lines.size());
+    return run;
+}
+
+TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // recorder copies, under own/ or cwd/
+        const char* line;
+        const char* started;  // nullptr when nothing may start
+    };
+    const Case cases[] = {
+        {"own folder beats current directory", {"own/quarvellademo.qvx", "cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx", "own/quarvellademo.qvx"},
+        {"current directory when the own folder has none", {"cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx", "cwd/quarvellademo.qvx"},
+        {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup",
+         "own/setup.exe"},
+        {"a name with an extension never gets .exe", {"own/quarvellademo.qvx.exe"},
+         "quarvellademo.qvx", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+        fs::create_directories(dir / "records");
+        fs::create_directories(dir / "cwd");
+        CopyProgram(host, dir / "own/host");
+        for (const std::string& f : c.files)
+            CopyProgram(recorder, dir / f);
+
+        HostRun run = RunHost(dir / "own/host", dir / "cwd", {c.line});
+        ASSERT_EQ(run.started.size(), 1u);
+        if (!c.started) {
+            EXPECT_EQ(run.started[0], 0);
+            continue;
+        }
+        std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
+        ASSERT_EQ(found.count(run.started[0]), 1u);
+        const Record& r = found[run.started[0]];
+        EXPECT_EQ(r.One("exe"), (dir / c.started).string());
+        EXPECT_EQ(r.One("cwd"), (dir / "cwd").string());
+    }
+}
+
+TEST(LaunchFromDisc, AStartedProgramOutlivesTheLauncher)
+{
+    TempDir dir;
+    ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+    ScopedEnv afterParent("QUARVELLA_RECORD_AFTER_PARENT", "1");
+    fs::create_directories(dir / "records");
+    CopyProgram(host, dir / "disc/host");
+    CopyProgram(recorder, dir / "disc/quarvellademo.qvx");
+
+    HostRun run = RunHost(dir / "disc/host", dir.Path(), {"quarvellademo.qvx"});
+    ASSERT_EQ(run.started.size(), 1u);
+    ASSERT_NE(run.started[0], 0);
+    // The recorder writes only after it has seen the launcher end.
+    std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
+    ASSERT_EQ(found.count(run.started[0]), 1u);
+    EXPECT_NE(found[run.started[0]].One("ppid"), std::to_string(run.host));
+    EXPECT_EQ(found[run.started[0]].One("sid"), std::to_string(run.started[0]));
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers of the launch tests: temporary folders, the recorder's records, and counts of
+// this process's descriptors and children.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Sets an environment variable, or unsets it for a null value, until it goes.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// What one run of the recorder wrote: each key with its values in order.
+struct Record {
+    std::map<std::string, std::vector<std::string>> values;
+    std::string One(const std::string& key) const;
+    std::vector<std::string> All(const std::string& key) const;
+};
+
+void WriteFile(const fs::path& path, const std::string& text, bool executable);
+void CopyProgram(const fs::path& from, const fs::path& to, bool executable = true);
+
+// Polls until done holds or the limit passes; returns whether it held.
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// The records in the folder, keyed by process id, once there are at least count of them
+// or the wait limit passed.
+std::map<pid_t, Record> WaitForRecords(const fs::path& folder, std::size_t count);
+
+int CountOpenDescriptors();
+// Processes whose parent is this one, running or ended but not yet reaped.
+int CountChildren();
