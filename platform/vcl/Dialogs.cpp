@@ -1,0 +1,104 @@
+#include "platform/vcl/Dialogs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/vcl/FormReader.h"
+#include "platform/win32/OpenFileName.h"
+
+TOpenOptions::TOpenOptions(std::initializer_list<TOpenOption> options)
+{
+    for (TOpenOption option : options)
+        Include(option);
+}
+
+namespace {
+
+TOpenOptions OptionsFrom(const std::vector<std::string>& names)
+{
+    TOpenOptions options;
+    for (const std::string& name : names) {
+        if (name == "ofHideReadOnly")
+            options.Include(ofHideReadOnly);
+        else if (name == "ofNoChangeDir")
+            options.Include(ofNoChangeDir);
+        else
+            throw FormValueError("unknown option " + name);
+    }
+    return options;
+}
+
+DWORD FlagsFrom(TOpenOptions options)
+{
+    DWORD flags = OFN_EXPLORER | OFN_ENABLESIZING;
+    if (options.Contains(ofHideReadOnly))
+        flags |= OFN_HIDEREADONLY;
+    if (options.Contains(ofNoChangeDir))
+        flags |= OFN_NOCHANGEDIR;
+    return flags;
+}
+
+}  // namespace
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TOpenDialog::SetInitialDir(std::string_view dir)
+{
+    // A root such as "C:\" keeps its separator; any other folder loses a trailing one.
+    if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/') && dir[dir.size() - 2] != ':')
+        dir.remove_suffix(1);
+    initialDir_ = dir;
+}
+
+std::string FilterList(std::string_view filter)
+{
+    std::string list(filter);
+    std::replace(list.begin(), list.end(), '|', '\0');
+    list.push_back('\0');
+    list.push_back('\0');
+    return list;
+}
+
+bool TOpenDialog::Execute()
+{
+    char file[MAX_PATH] = {};
+    std::size_t kept = std::min(fileName_.size(), sizeof file - 1);
+    std::memcpy(file, fileName_.data(), kept);
+    std::string filter = FilterList(filter_);
+
+    OPENFILENAMEA ofn;
+    ofn.lpstrFilter = filter_.empty() ? nullptr : filter.c_str();
+    ofn.nFilterIndex = static_cast<DWORD>(std::max(filterIndex_, 0));
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = initialDir_.c_str();
+    ofn.lpstrTitle = title_.empty() ? nullptr : title_.c_str();
+    ofn.Flags = FlagsFrom(options_);
+    ofn.lpstrDefExt = defaultExt_.empty() ? nullptr : defaultExt_.c_str();
+    if (!GetOpenFileNameA(&ofn))
+        return false;
+    fileName_ = file;
+    filterIndex_ = static_cast<int>(ofn.nFilterIndex);
+    return true;
+}
+
+bool TOpenDialog::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
+{
+    if (name == "Title")
+        SetTitle(value.AsString());
+    else if (name == "Filter")
+        SetFilter(value.AsString());
+    else if (name == "FilterIndex")
+        SetFilterIndex(value.AsInt());
+    else if (name == "FileName")
+        SetFileName(value.AsString());
+    else if (name == "InitialDir")
+        SetInitialDir(value.AsString());
+    else if (name == "DefaultExt")
+        SetDefaultExt(value.AsString());
+    else if (name == "Options")
+        SetOptions(OptionsFrom(value.AsSet()));
+    else
+        return TComponent::SetProperty(name, value, binder);
+    return true;
+}

@@ -1,0 +1,222 @@
+#include "platform/win32/OpenFileName.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/win32/FileOpenDialog.h"
+
+namespace openfile {
+
+namespace {
+
+char Fold(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    const char* blanks = " \t";
+    std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = s.find_last_not_of(blanks);
+    return s.substr(first, last - first + 1);
+}
+
+// Wildcard match by backtracking over the last "*": linear in practice and never
+// recursive, so a long name with many stars cannot exhaust the stack.
+bool Wildcard(std::string_view name, std::string_view mask)
+{
+    std::size_t n = 0, m = 0;
+    std::size_t starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(name[n]))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+}  // namespace
+
+std::vector<FilterEntry> ParseFilterList(const char* list)
+{
+    std::vector<FilterEntry> entries;
+    if (!list)
+        return entries;
+    while (*list) {
+        std::string_view label(list);
+        const char* pattern = list + label.size() + 1;
+        if (!*pattern)
+            break;  // a label with nothing to list
+        std::string_view masks(pattern);
+        entries.push_back({std::string(label), SplitMasks(masks)});
+        list = pattern + masks.size() + 1;
+    }
+    return entries;
+}
+
+std::vector<std::string> SplitMasks(std::string_view pattern)
+{
+    std::vector<std::string> masks;
+    while (true) {
+        std::size_t cut = pattern.find(';');
+        std::string_view mask = Trim(pattern.substr(0, cut));
+        if (!mask.empty())
+            masks.emplace_back(mask);
+        if (cut == std::string_view::npos)
+            return masks;
+        pattern.remove_prefix(cut + 1);
+    }
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask)
+{
+    if (mask == "*.*")
+        return true;  // the usual spelling of "every file", with or without a dot
+    return Wildcard(name, mask);
+}
+
+bool MatchesAny(std::string_view name, const std::vector<std::string>& masks)
+{
+    if (masks.empty())
+        return true;
+    return std::any_of(masks.begin(), masks.end(),
+                       [&](const std::string& mask) { return MatchesMask(name, mask); });
+}
+
+int EntryIndex(DWORD filterIndex, std::size_t count)
+{
+    if (filterIndex < 1 || filterIndex > count)
+        return 0;
+    return static_cast<int>(filterIndex - 1);
+}
+
+std::string Absolute(std::string_view path, std::string_view base)
+{
+    std::filesystem::path p(path);
+    if (p.is_relative())
+        p = std::filesystem::path(base) / p;
+    std::string text = p.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir,
+                         std::string_view currentDir, const PathTest& isFolder)
+{
+    StartPoint start;
+    std::string cwd = Absolute(currentDir, "/");
+    std::vector<std::string> candidates;
+    std::size_t slash = fileName.rfind('/');
+    if (slash == std::string_view::npos) {
+        start.name = fileName;
+    } else {
+        start.name = fileName.substr(slash + 1);
+        candidates.push_back(Absolute(slash == 0 ? "/" : fileName.substr(0, slash), cwd));
+    }
+    if (!initialDir.empty())
+        candidates.push_back(Absolute(initialDir, cwd));
+    auto found = std::find_if(candidates.begin(), candidates.end(), isFolder);
+    start.folder = found != candidates.end() ? *found : cwd;
+    return start;
+}
+
+std::string DefaultExtension(std::string_view defExt)
+{
+    std::size_t first = defExt.find_first_not_of("*.");
+    if (first == std::string_view::npos)
+        return {};
+    std::string_view ext = defExt.substr(first);
+    if (ext.find_first_of("*?./; ") != std::string_view::npos)
+        return {};
+    return std::string(ext);
+}
+
+Typed InterpretTyped(std::string_view text, std::string_view folder, std::string_view defExt,
+                     const PathTest& isFolder, const PathTest& isFile)
+{
+    text = Trim(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);  // a pasted path in quotes
+    if (text.empty())
+        return {};
+    if (text.find_first_of("*?") != std::string_view::npos && text.find('/') == std::string_view::npos)
+        return {TypedKind::Masks, {}, SplitMasks(text)};
+    std::string path = Absolute(text, folder);
+    if (isFolder(path))
+        return {TypedKind::Folder, path, {}};
+    std::string ext = DefaultExtension(defExt);
+    std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    if (!ext.empty() && name.find('.') == std::string_view::npos && !isFile(path))
+        path += "." + ext;
+    return {TypedKind::File, path, {}};
+}
+
+bool FitsBuffer(std::string_view path, DWORD size)
+{
+    return path.size() < size;
+}
+
+Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight,
+                          int width, int height)
+{
+    int left = (screenWidth - width) / 2;
+    int top = (screenHeight - height) / 3;
+    return {screenLeft + std::max(left, 0), screenTop + std::max(top, 0)};
+}
+
+Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir, const PathTest& isFolder)
+{
+    Request request;
+    request.title = ofn.lpstrTitle ? ofn.lpstrTitle : "";
+    request.entries = ParseFilterList(ofn.lpstrFilter);
+    request.entry = EntryIndex(ofn.nFilterIndex, request.entries.size());
+    std::string_view file;
+    if (ofn.lpstrFile && ofn.nMaxFile > 0)
+        file = std::string_view(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
+    request.start = StartingPoint(file, ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "",
+                                  currentDir, isFolder);
+    request.defaultExt = ofn.lpstrDefExt ? ofn.lpstrDefExt : "";
+    return request;
+}
+
+BOOL Deliver(const Choice& choice, OPENFILENAMEA& ofn)
+{
+    if (!ofn.lpstrFile || !FitsBuffer(choice.path, ofn.nMaxFile))
+        return FALSE;
+    std::memcpy(ofn.lpstrFile, choice.path.c_str(), choice.path.size() + 1);
+    ofn.nFilterIndex = static_cast<DWORD>(choice.entry + 1);
+    return TRUE;
+}
+
+}  // namespace openfile
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
+{
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    std::error_code error;
+    std::string cwd = std::filesystem::current_path(error).string();
+    auto isFolder = [](const std::string& path) {
+        std::error_code e;
+        return std::filesystem::is_directory(path, e);
+    };
+    openfile::Request request = openfile::RequestFrom(*ofn, error ? "/" : cwd, isFolder);
+    std::optional<openfile::Choice> choice = ShowFileOpenDialog(request, ofn->hwndOwner);
+    return choice ? openfile::Deliver(*choice, *ofn) : FALSE;
+}

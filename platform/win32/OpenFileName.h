@@ -1,0 +1,124 @@
+#pragma once
+// The file-open call that the launcher's dialogs stand on, and the rules behind it: the
+// filter list, name masks, where the dialog starts, what a typed name means and where
+// the dialog goes on the screen. The rules are plain functions so that they can be
+// checked without a screen; GetOpenFileNameA puts them together around the dialog.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32/WinTypes.h"
+
+// Our dialog never shows a read-only box, checks no existence and never changes the
+// current directory, so these flags ask for what it does anyway.
+inline constexpr DWORD OFN_HIDEREADONLY = 0x4;
+inline constexpr DWORD OFN_NOCHANGEDIR = 0x8;
+inline constexpr DWORD OFN_EXPLORER = 0x80000;
+inline constexpr DWORD OFN_ENABLESIZING = 0x800000;
+
+// The size of a path buffer, closing NUL included.
+inline constexpr DWORD MAX_PATH = 260;
+
+struct OPENFILENAMEA {
+    DWORD lStructSize = sizeof(OPENFILENAMEA);
+    HWND hwndOwner = nullptr;
+    // Label and pattern pieces, each closed by a NUL, the list by a second NUL.
+    const char* lpstrFilter = nullptr;
+    DWORD nFilterIndex = 0;  // counted from 1; the selected entry on return
+    char* lpstrFile = nullptr;  // the initial name; the confirmed full path on return
+    DWORD nMaxFile = 0;         // size of lpstrFile, closing NUL included
+    const char* lpstrInitialDir = nullptr;
+    const char* lpstrTitle = nullptr;  // none: "Open"
+    DWORD Flags = 0;
+    const char* lpstrDefExt = nullptr;
+};
+
+// Shows the file-open dialog modally. TRUE when the user confirmed a file whose full
+// path fits lpstrFile; FALSE when cancelled, closed, or the path does not fit.
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+
+namespace openfile {
+
+using PathTest = std::function<bool(const std::string& path)>;
+
+struct FilterEntry {
+    std::string label;
+    std::vector<std::string> masks;  // empty: every file
+    bool operator==(const FilterEntry&) const = default;
+};
+
+// The entries of a NUL-separated filter list. A label without a pattern after it lists
+// nothing and is left out.
+std::vector<FilterEntry> ParseFilterList(const char* list);
+// Masks of one pattern piece, split at ";", blanks around each dropped.
+std::vector<std::string> SplitMasks(std::string_view pattern);
+// "*" and "?" wildcards, letters compared without regard to case; "*.*" matches all.
+bool MatchesMask(std::string_view name, std::string_view mask);
+bool MatchesAny(std::string_view name, const std::vector<std::string>& masks);
+// The zero-based entry for a filter index counted from 1; out of range gives the first.
+int EntryIndex(DWORD filterIndex, std::size_t count);
+
+// An absolute, lexically normal path: a relative one is taken against base.
+std::string Absolute(std::string_view path, std::string_view base);
+
+struct StartPoint {
+    std::string folder;
+    std::string name;
+    bool operator==(const StartPoint&) const = default;
+};
+// Where the dialog opens: the folder part of the file name, else the initial folder,
+// else the current directory; the first of them that is a folder wins.
+StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir,
+                         std::string_view currentDir, const PathTest& isFolder);
+
+// The extension a default-extension text asks for, without wildcard or dot: "*.qvx"
+// gives "qvx". A text that names no plain extension gives "".
+std::string DefaultExtension(std::string_view defExt);
+
+enum class TypedKind { Nothing, Folder, Masks, File };
+struct Typed {
+    TypedKind kind = TypedKind::Nothing;
+    std::string path;                // Folder and File
+    std::vector<std::string> masks;  // Masks
+    bool operator==(const Typed&) const = default;
+};
+// What the text of the file-name field means in the given folder. A name without an
+// extension that is not an existing file gets the default extension.
+Typed InterpretTyped(std::string_view text, std::string_view folder, std::string_view defExt,
+                     const PathTest& isFolder, const PathTest& isFile);
+
+// Whether a path and its closing NUL fit a buffer of the given size.
+bool FitsBuffer(std::string_view path, DWORD size);
+
+struct Placement {
+    int left = 0;
+    int top = 0;
+    bool operator==(const Placement&) const = default;
+};
+// Centred horizontally, a third of the remaining height above; never off the top left.
+Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight,
+                          int width, int height);
+
+// What the dialog is asked to show, taken from the record.
+struct Request {
+    std::string title;
+    std::vector<FilterEntry> entries;
+    int entry = 0;  // zero-based
+    StartPoint start;
+    std::string defaultExt;
+};
+Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir,
+                    const PathTest& isFolder);
+
+// What the user confirmed.
+struct Choice {
+    std::string path;
+    int entry = 0;  // zero-based
+};
+// Writes a choice back into the record; FALSE when the path does not fit.
+BOOL Deliver(const Choice& choice, OPENFILENAMEA& ofn);
+
+}  // namespace openfile

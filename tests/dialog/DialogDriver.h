@@ -1,0 +1,103 @@
+#pragma once
+// Drives the file-open dialog from inside its own modal loop, as a user would.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/win32/FileOpenDialog.h"
+
+// Runs act on the dialog as soon as it is up. Act is expected to close it.
+inline void WhenDialogOpens(std::function<void(FileOpenDialog&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries = 0]() mutable {
+        auto* dialog = qobject_cast<FileOpenDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) {
+            ADD_FAILURE() << "the file-open dialog did not open";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+            << "the dialog did not become active";
+        act(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the test left the dialog open";
+            dialog->reject();
+        }
+    });
+    timer->start();
+}
+
+template <typename W>
+W* Part(FileOpenDialog& dialog, const char* name)
+{
+    W* w = dialog.findChild<W*>(name);
+    if (!w)
+        ADD_FAILURE() << "no " << name << " in the dialog";
+    return w;
+}
+
+inline QStringList Listed(FileOpenDialog& dialog)
+{
+    QStringList names;
+    auto* list = Part<QTreeWidget>(dialog, "list");
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+inline QString TypedName(FileOpenDialog& dialog)
+{
+    return Part<QLineEdit>(dialog, "fileName")->text();
+}
+
+inline int SelectedType(FileOpenDialog& dialog)
+{
+    return Part<QComboBox>(dialog, "fileType")->currentIndex();
+}
+
+inline QStringList TypeLabels(FileOpenDialog& dialog)
+{
+    QStringList labels;
+    auto* types = Part<QComboBox>(dialog, "fileType");
+    for (int i = 0; i < types->count(); ++i)
+        labels << types->itemText(i);
+    return labels;
+}
+
+// Picks a file type with the keyboard, as a user would.
+inline void SelectType(FileOpenDialog& dialog, int index)
+{
+    auto* types = Part<QComboBox>(dialog, "fileType");
+    types->setFocus();
+    while (types->currentIndex() < index)
+        QTest::keyClick(types, Qt::Key_Down);
+    while (types->currentIndex() > index)
+        QTest::keyClick(types, Qt::Key_Up);
+}
+
+// Types into the file-name field and presses Enter.
+inline void TypeName(FileOpenDialog& dialog, const QString& text)
+{
+    auto* name = Part<QLineEdit>(dialog, "fileName");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, text);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+inline void ClickCancel(FileOpenDialog& dialog)
+{
+    QTest::mouseClick(Part<QPushButton>(dialog, "cancel"), Qt::LeftButton);
+}

@@ -1,0 +1,202 @@
+// The component over the real dialog, driven with keys and clicks.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "dialog/DialogDriver.h"
+#include "platform/vcl/Dialogs.h"
+
+namespace {
+
+const char kMoreGames[] = "Self Installable Games (*.qvx, *.exe, *.url)|*.QVX|*.exe|*.url";
+
+// A small disc in a temporary folder, made the current directory for the test.
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(disc_.isValid());
+        for (const char* file : {"Free Games/Alpha.qvx", "Free Games/beta.QVX", "Free Games/Mixed.QvX",
+                                 "Free Games/notes.txt", "Free Games/link.URL", "Free Games/sub/inner.qvx",
+                                 "racinggames/Speed.qvx"}) {
+            QString path = Path(file);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file;
+        }
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(disc_.path());
+        dialog_.SetFilter(kMoreGames);
+        dialog_.SetInitialDir("Free Games");
+        dialog_.SetDefaultExt("*.qvx");
+    }
+    void TearDown() override { QDir::setCurrent(previous_); }
+
+    QString Path(const QString& relative) const { return QDir(disc_.path()).filePath(relative); }
+    std::string PathS(const QString& relative) const { return Path(relative).toStdString(); }
+
+    QTemporaryDir disc_;
+    QString previous_;
+    TOpenDialog dialog_{nullptr};
+};
+
+TEST_F(DialogTest, ShowsTitleTypesAndMatchingFilesFoldersFirst)
+{
+    dialog_.SetTitle("Select A program to Install");
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Select A program to Install");
+        EXPECT_EQ(d.Folder(), Path("Free Games"));
+        EXPECT_EQ(TypeLabels(d), QStringList({"Self Installable Games (*.qvx, *.exe, *.url)", "*.exe"}));
+        EXPECT_EQ(SelectedType(d), 0);
+        EXPECT_EQ(Listed(d), QStringList({"sub", "Alpha.qvx", "beta.QVX", "Mixed.QvX"}));
+        SelectType(d, 1);
+        EXPECT_EQ(Listed(d), QStringList({"sub", "link.URL"}));
+        ClickCancel(d);
+    });
+    EXPECT_FALSE(dialog_.Execute());
+}
+
+TEST_F(DialogTest, CancelKeepsFileNameAndFilterIndex)
+{
+    dialog_.SetFileName("/somewhere/else.qvx");
+    dialog_.SetFilterIndex(2);
+    std::function<void(FileOpenDialog&)> ways[] = {
+        [](FileOpenDialog& d) { ClickCancel(d); },
+        [](FileOpenDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        [](FileOpenDialog& d) { d.close(); },
+    };
+    for (auto& way : ways) {
+        WhenDialogOpens([&](FileOpenDialog& d) {
+            SelectType(d, 0);
+            Part<QLineEdit>(d, "fileName")->setText("Alpha.qvx");
+            way(d);
+        });
+        EXPECT_FALSE(dialog_.Execute());
+        EXPECT_EQ(dialog_.FileName(), "/somewhere/else.qvx");
+        EXPECT_EQ(dialog_.FilterIndex(), 2);
+    }
+}
+
+TEST_F(DialogTest, ConfirmedChoiceIsRememberedForTheNextUse)
+{
+    WhenDialogOpens([](FileOpenDialog& d) {
+        SelectType(d, 1);
+        TypeName(d, "link.URL");
+    });
+    ASSERT_TRUE(dialog_.Execute());
+    EXPECT_EQ(dialog_.FileName(), PathS("Free Games/link.URL"));
+    EXPECT_EQ(dialog_.FilterIndex(), 2);
+
+    dialog_.SetInitialDir("racinggames");  // the last file's folder takes precedence
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_EQ(d.Folder(), Path("Free Games"));
+        EXPECT_EQ(TypedName(d), "link.URL");
+        EXPECT_EQ(SelectedType(d), 1);
+        ClickCancel(d);
+    });
+    EXPECT_FALSE(dialog_.Execute());
+}
+
+TEST_F(DialogTest, TypedNamesAreTakenInTheShownFolder)
+{
+    struct { const char* typed; QString expected; } cases[] = {
+        {"Mixed.QvX", Path("Free Games/Mixed.QvX")},
+        {"not there.qvx", Path("Free Games/not there.qvx")},
+        {"newgame", Path("Free Games/newgame.qvx")},
+        {"../racinggames/Speed.qvx", Path("racinggames/Speed.qvx")},
+    };
+    for (const auto& c : cases) {
+        WhenDialogOpens([&](FileOpenDialog& d) { TypeName(d, c.typed); });
+        ASSERT_TRUE(dialog_.Execute()) << c.typed;
+        EXPECT_EQ(dialog_.FileName(), c.expected.toStdString()) << c.typed;
+        dialog_.SetFileName("");
+    }
+}
+
+TEST_F(DialogTest, RelativeInitialFolderFollowsTheCurrentDirectory)
+{
+    QDir::setCurrent(Path("Free Games"));
+    dialog_.SetInitialDir("sub");
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
+        ClickCancel(d);
+    });
+    dialog_.Execute();
+}
+
+TEST_F(DialogTest, FoldersAreEnteredAndLeftFromTheKeyboard)
+{
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        TypeName(d, "sub");
+        EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
+        EXPECT_EQ(TypedName(d), "");
+        auto* list = Part<QTreeWidget>(d, "list");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Backspace);
+        EXPECT_EQ(d.Folder(), Path("Free Games"));
+        EXPECT_EQ(list->currentItem()->text(0), "sub");
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(list, Qt::Key_Backspace);
+        QTest::keyClick(list, Qt::Key_Down);  // sub, then Alpha.qvx
+        EXPECT_EQ(TypedName(d), "Alpha.qvx");
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    ASSERT_TRUE(dialog_.Execute());
+    EXPECT_EQ(dialog_.FileName(), PathS("Free Games/Alpha.qvx"));
+}
+
+TEST_F(DialogTest, PathOf260CharactersOrMoreIsNotReturned)
+{
+    for (int length : {259, 260}) {
+        std::string path = Path("Free Games/").toStdString();
+        path += std::string(length - path.size() - 4, 'x') + ".qvx";
+        dialog_.SetFileName("kept.qvx");
+        WhenDialogOpens([&](FileOpenDialog& d) { TypeName(d, QString::fromStdString(path)); });
+        bool confirmed = dialog_.Execute();
+        EXPECT_EQ(confirmed, length < 260) << length;
+        EXPECT_EQ(dialog_.FileName(), confirmed ? path : "kept.qvx") << length;
+    }
+}
+
+TEST_F(DialogTest, BlocksOtherWindowsAndGivesBackActivation)
+{
+    QWidget main;
+    auto* button = new QPushButton("press", &main);
+    int presses = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeWindow(), &d);
+        // Through the window system, where modality is enforced.
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        QRect screen = d.screen()->geometry();
+        openfile::Placement at = openfile::DialogPlacement(screen.x(), screen.y(), screen.width(),
+                                                           screen.height(), d.width(), d.height());
+        EXPECT_EQ(d.pos(), QPoint(at.left, at.top));
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        ClickCancel(d);
+    });
+    dialog_.Execute();
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+}
+
+TEST_F(DialogTest, StaysOnTopWhenAWindowOfOursDoes)
+{
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    splash.show();
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        ClickCancel(d);
+    });
+    dialog_.Execute();
+}
+
+}  // namespace

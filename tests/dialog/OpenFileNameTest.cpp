@@ -1,0 +1,149 @@
+// The rules of the file-open call, without a screen.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/win32/OpenFileName.h"
+
+using openfile::FilterEntry;
+
+namespace {
+
+struct FilterCase {
+    const char* name;
+    const char* filter;  // as the component is given it, with "|"
+    std::vector<FilterEntry> entries;
+};
+
+const FilterCase kFilters[] = {
+    {"one category entry", "Fighting Games (*.qvx)|*.QVX",
+     {{"Fighting Games (*.qvx)", {"*.QVX"}}}},
+    {"second pair's label is a pattern text", "Self Installable Games (*.qvx, *.exe, *.url)|*.QVX|*.exe|*.url",
+     {{"Self Installable Games (*.qvx, *.exe, *.url)", {"*.QVX"}}, {"*.exe", {"*.url"}}}},
+    {"dangling label is left out", "Get the Full Game (*.qvx, *.url)|*.QVX|*.URL",
+     {{"Get the Full Game (*.qvx, *.url)", {"*.QVX"}}}},
+    {"masks split at semicolons", "Pictures|*.bmp; *.ICO;;*.png ",
+     {{"Pictures", {"*.bmp", "*.ICO", "*.png"}}}},
+    {"empty piece ends the list", "A|*.a||B|*.b", {{"A", {"*.a"}}}},
+    {"no filter", "", {}},
+};
+
+TEST(FilterList, CutsAtBarsIntoLabelAndPatternPairs)
+{
+    for (const FilterCase& c : kFilters) {
+        std::string list = FilterList(c.filter);
+        EXPECT_EQ(openfile::ParseFilterList(list.c_str()), c.entries) << c.name;
+    }
+    EXPECT_TRUE(openfile::ParseFilterList(nullptr).empty());
+}
+
+TEST(FilterList, OutOfRangeIndexSelectsFirstEntry)
+{
+    struct { DWORD index; std::size_t count; int entry; } cases[] = {
+        {1, 2, 0}, {2, 2, 1}, {3, 2, 0}, {0, 2, 0}, {1, 0, 0},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(openfile::EntryIndex(c.index, c.count), c.entry) << c.index << " of " << c.count;
+}
+
+TEST(Masks, MatchWithoutRegardToCase)
+{
+    struct { const char* name; const char* mask; bool match; } cases[] = {
+        {"quarvellademo.qvx", "*.QVX", true},
+        {"Setup.QvX", "*.qvx", true},
+        {"game.qvx.txt", "*.QVX", false},
+        {"game.qvxx", "*.qvx", false},
+        {"shortcut.URL", "*.url", true},
+        {"shortcut.url", "*.exe", false},
+        {"readme", "*.*", true},
+        {"ab", "?b", true},
+        {"b", "?b", false},
+        {"abcabd", "*ab?", true},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*c", false},
+        {"", "*", true},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(openfile::MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+    EXPECT_TRUE(openfile::MatchesAny("x.URL", {"*.exe", "*.url"}));
+    EXPECT_FALSE(openfile::MatchesAny("x.txt", {"*.exe", "*.url"}));
+    EXPECT_TRUE(openfile::MatchesAny("x.txt", {}));
+}
+
+// A made-up disc: which paths are folders and which files.
+const std::set<std::string> kFolders = {"/", "/disc", "/disc/Free Games", "/disc/racinggames",
+                                        "/disc/sub", "/other"};
+const std::set<std::string> kFiles = {"/disc/Free Games/setup"};
+const openfile::PathTest kIsFolder = [](const std::string& p) { return kFolders.count(p) > 0; };
+const openfile::PathTest kIsFile = [](const std::string& p) { return kFiles.count(p) > 0; };
+
+TEST(StartingPoint, FileFolderBeforeInitialFolderBeforeCurrentDirectory)
+{
+    struct { const char* name; const char* file; const char* initial; openfile::StartPoint start; } cases[] = {
+        {"initial folder against cwd", "", "Free Games", {"/disc/Free Games", ""}},
+        {"absolute initial folder", "", "/other", {"/other", ""}},
+        {"initial folder climbing", "", "../other/", {"/other", ""}},
+        {"nothing given", "", "", {"/disc", ""}},
+        {"missing initial folder", "", "nowhere", {"/disc", ""}},
+        {"file's folder wins", "/disc/Free Games/a.qvx", "racinggames", {"/disc/Free Games", "a.qvx"}},
+        {"relative file folder", "sub/a.qvx", "", {"/disc/sub", "a.qvx"}},
+        {"file in the root", "/a.qvx", "racinggames", {"/", "a.qvx"}},
+        {"gone file folder", "/gone/a.qvx", "racinggames", {"/disc/racinggames", "a.qvx"}},
+        {"bare file name", "a.qvx", "racinggames", {"/disc/racinggames", "a.qvx"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openfile::StartingPoint(c.file, c.initial, "/disc", kIsFolder), c.start) << c.name;
+}
+
+TEST(TypedName, MeansFileFolderOrMasks)
+{
+    using openfile::TypedKind;
+    struct { const char* text; const char* defExt; openfile::Typed typed; } cases[] = {
+        {"a.qvx", "*.qvx", {TypedKind::File, "/disc/Free Games/a.qvx", {}}},
+        {" \"/tmp/x y.qvx\" ", "*.qvx", {TypedKind::File, "/tmp/x y.qvx", {}}},
+        {"new", "*.qvx", {TypedKind::File, "/disc/Free Games/new.qvx", {}}},
+        {"new", "", {TypedKind::File, "/disc/Free Games/new", {}}},
+        {"new", "*.*", {TypedKind::File, "/disc/Free Games/new", {}}},
+        {"setup", "*.qvx", {TypedKind::File, "/disc/Free Games/setup", {}}},
+        {"../sub/x", ".qvx", {TypedKind::File, "/disc/sub/x.qvx", {}}},
+        {"../racinggames", "*.qvx", {TypedKind::Folder, "/disc/racinggames", {}}},
+        {"/disc/", "*.qvx", {TypedKind::Folder, "/disc", {}}},
+        {"*.url;*.EXE", "*.qvx", {TypedKind::Masks, "", {"*.url", "*.EXE"}}},
+        {"   ", "*.qvx", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openfile::InterpretTyped(c.text, "/disc/Free Games", c.defExt, kIsFolder, kIsFile),
+                  c.typed)
+            << "[" << c.text << "] with " << c.defExt;
+}
+
+TEST(Deliver, PathMustLeaveRoomForItsNul)
+{
+    for (std::size_t length : {1u, 259u, 260u, 400u}) {
+        char buffer[MAX_PATH] = "before";
+        OPENFILENAMEA ofn;
+        ofn.lpstrFile = buffer;
+        ofn.nMaxFile = sizeof buffer;
+        ofn.nFilterIndex = 1;
+        std::string path = "/" + std::string(length - 1, 'a');
+        BOOL delivered = openfile::Deliver({path, 1}, ofn);
+        EXPECT_EQ(delivered, length < 260 ? TRUE : FALSE) << length;
+        EXPECT_EQ(std::string(buffer), delivered ? path : "before") << length;
+        EXPECT_EQ(ofn.nFilterIndex, delivered ? 2u : 1u) << length;
+    }
+}
+
+TEST(DialogPlacement, CentredWithAThirdAbove)
+{
+    struct { int x, y, sw, sh, w, h; openfile::Placement at; } cases[] = {
+        {0, 0, 800, 600, 600, 380, {100, 73}},
+        {0, 0, 1024, 768, 501, 301, {261, 155}},
+        {1920, 0, 1280, 1024, 600, 400, {1920 + 340, 208}},
+        {0, 0, 640, 480, 700, 500, {0, 0}},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(openfile::DialogPlacement(c.x, c.y, c.sw, c.sh, c.w, c.h), c.at)
+            << c.sw << "x" << c.sh << " " << c.w << "x" << c.h;
+}
+
+}  // namespace
