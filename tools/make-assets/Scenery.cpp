@@ -226,14 +226,26 @@ void drawIsland(QPainter& p, double cx, double top, double w, double depth, std:
     dark.setColorAt(1, QColor(10, 5, 20, 200));
     p.setBrush(dark);
     p.drawRect(QRectF(cx - w, top - 2, w * 2, depth + 4));
-    // Strata: uneven darker seams across the rock.
-    for (int i = 0; i < 7; ++i) {
-        double y = top + depth * (0.12 + i * 0.11);
+    // Crags: long narrow facets, lit on the sunward side and shaded on the other, give the
+    // rock its broken surface.
+    for (int i = 0; i < 20; ++i) {
+        const double x = cx + rng.uniform(-0.5, 0.5) * w;
+        const double y = top + rng.uniform(0.05, 0.8) * depth;
+        const double len = depth * rng.uniform(0.15, 0.35), half = w * rng.uniform(0.02, 0.05);
+        QPolygonF facet;
+        facet << QPointF(x - half, y) << QPointF(x + half, y + len * 0.15) << QPointF(x + half * 0.3, y + len);
+        const bool lit = x < cx + rng.uniform(-0.15, 0.1) * w;
+        p.setPen(Qt::NoPen);
+        p.setBrush(lit ? QColor(255, 170, 140, 32) : QColor(10, 4, 24, 60));
+        p.drawPolygon(facet);
+    }
+    for (int i = 0; i < 4; ++i) {
+        double y = top + depth * (0.18 + i * 0.16);
         QPainterPath seam;
         seam.moveTo(cx - w / 2, y);
-        for (double x = cx - w / 2; x <= cx + w / 2; x += w / 12)
-            seam.lineTo(x, y + rng.uniform(-depth, depth) * 0.025);
-        p.setPen(QPen(QColor(20, 10, 30, 110), std::max(0.8, w * 0.006)));
+        for (double x = cx - w / 2; x <= cx + w / 2; x += w / 10)
+            seam.lineTo(x, y + rng.uniform(-depth, depth) * 0.03);
+        p.setPen(QPen(QColor(20, 10, 30, 70), std::max(0.7, w * 0.005)));
         p.setBrush(Qt::NoBrush);
         p.drawPath(seam);
     }
@@ -253,6 +265,19 @@ void drawIsland(QPainter& p, double cx, double top, double w, double depth, std:
     p.setPen(Qt::NoPen);
     p.setBrush(green);
     p.drawPath(grass);
+
+    // Roots and vines hanging from under the turf.
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 9; ++i) {
+        const double x = cx + rng.uniform(-0.45, 0.45) * w;
+        const double t = std::abs(x - cx) / (w / 2);
+        const double y = top + w * 0.03, len = depth * rng.uniform(0.1, 0.28) * (1.2 - t);
+        QPainterPath root;
+        root.moveTo(x, y);
+        root.cubicTo(x + rng.uniform(-3, 3), y + len * 0.4, x + rng.uniform(-4, 4), y + len * 0.7, x + rng.uniform(-3, 3), y + len);
+        p.setPen(QPen(QColor(30, 50, 36, 200), std::max(0.6, w * 0.006), Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(root);
+    }
 
     for (int i = 0; i < 7; ++i) {
         double x = cx - w * 0.4 + w * 0.8 * rng.uniform(0, 1);
@@ -400,66 +425,65 @@ void drawCitadel(QPainter& p, double cx, double base, double s, std::uint32_t se
 // The hero, seen from behind, sword raised towards the citadel. `feet` is where the feet
 // stand and `h` the figure's height without the sword.
 void drawHero(QPainter& p, QPointF feet, double h, bool swordRight = true) {
+    auto shape = [](std::initializer_list<QPointF> points) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(points));
+        path.closeSubpath();
+        return path;
+    };
     p.save();
     p.translate(feet);
     p.scale(swordRight ? h : -h, h);
+    auto ellipse = [](QPointF c, double rx, double ry) {
+        QPainterPath path;
+        path.addEllipse(c, rx, ry);
+        return path;
+    };
+    // Parts are united one by one so that where they overlap no seam or hole is left.
     QPainterPath figure;
-    figure.addEllipse(QPointF(0, -0.9), 0.07, 0.08);
-    QPainterPath torso;
-    torso.moveTo(-0.13, -0.78);
-    torso.lineTo(0.13, -0.78);
-    torso.lineTo(0.09, -0.48);
-    torso.lineTo(-0.09, -0.48);
-    torso.closeSubpath();
-    figure.addPath(torso);
-    QPainterPath legs;
-    legs.moveTo(-0.09, -0.5);
-    legs.lineTo(-0.16, 0);
-    legs.lineTo(-0.09, 0);
-    legs.lineTo(-0.01, -0.36);
-    legs.lineTo(0.06, 0);
-    legs.lineTo(0.13, 0);
-    legs.lineTo(0.09, -0.5);
-    legs.closeSubpath();
-    figure.addPath(legs);
-    QPainterPath arm;
-    arm.moveTo(0.08, -0.78);
-    arm.lineTo(0.21, -1.02);
-    arm.lineTo(0.26, -1.0);
-    arm.lineTo(0.14, -0.72);
-    arm.closeSubpath();
-    figure.addPath(arm);
+    for (const QPainterPath& part : {
+             ellipse({0, -0.9}, 0.065, 0.075),
+             shape({{-0.03, -0.97}, {-0.16, -0.95}, {-0.1, -0.915}, {-0.17, -0.88}, {-0.04, -0.85}}),  // hair in the wind
+             shape({{-0.15, -0.8}, {0.15, -0.8}, {0.1, -0.5}, {-0.1, -0.5}}),
+             ellipse({-0.13, -0.78}, 0.055, 0.045),
+             ellipse({0.13, -0.78}, 0.055, 0.045),
+             shape({{-0.11, -0.53}, {0.11, -0.53}, {0.11, -0.42}, {0.0, -0.33}, {-0.11, -0.42}}),
+             shape({{-0.11, -0.46}, {-0.17, -0.03}, {-0.2, 0}, {-0.08, 0}, {-0.08, -0.05}, {-0.01, -0.36}}),
+             shape({{0.01, -0.36}, {0.07, -0.05}, {0.06, 0}, {0.17, 0}, {0.14, -0.03}, {0.11, -0.46}}),
+             shape({{0.09, -0.8}, {0.2, -0.99}, {0.25, -1.04}, {0.28, -1.0}, {0.17, -0.74}}),
+             shape({{-0.11, -0.78}, {-0.2, -0.56}, {-0.17, -0.5}, {-0.09, -0.7}}),
+         })
+        figure = figure.united(part);
+
     QPainterPath cape;
-    cape.moveTo(-0.12, -0.8);
-    cape.cubicTo(-0.25, -0.6, -0.3, -0.35, -0.42, -0.12);
-    cape.lineTo(-0.34, -0.16);
-    cape.lineTo(-0.3, -0.06);
-    cape.lineTo(-0.2, -0.14);
-    cape.cubicTo(-0.14, -0.3, -0.08, -0.5, 0.0, -0.75);
+    cape.moveTo(-0.15, -0.8);
+    cape.cubicTo(-0.3, -0.62, -0.36, -0.4, -0.5, -0.16);
+    cape.lineTo(-0.42, -0.19);
+    cape.lineTo(-0.38, -0.08);
+    cape.lineTo(-0.3, -0.17);
+    cape.lineTo(-0.22, -0.12);
+    cape.cubicTo(-0.16, -0.3, -0.08, -0.52, 0.04, -0.78);
     cape.closeSubpath();
-    figure.addPath(cape);
-    figure.setFillRule(Qt::WindingFill);
-    figure = figure.simplified();
 
     p.setPen(Qt::NoPen);
     p.setBrush(kRimLight);
-    p.drawPath(figure);
+    p.drawPath(figure.united(cape));
     p.setBrush(QColor(12, 7, 22));
-    p.drawPath(figure.translated(0.012, 0.004));
+    p.drawPath(figure.translated(0.014, 0.004));
+    QLinearGradient cloth(-0.5, -0.8, 0.0, -0.1);
+    cloth.setColorAt(0, QColor(90, 14, 36));
+    cloth.setColorAt(1, QColor(30, 4, 16));
+    p.setBrush(cloth);
+    p.drawPath(cape.translated(0.014, 0.004));
 
     // The sword: a blade of crystal catching the light.
-    QPainterPath blade;
-    blade.moveTo(0.22, -1.03);
-    blade.lineTo(0.3, -1.52);
-    blade.lineTo(0.265, -1.02);
-    blade.closeSubpath();
     p.setBrush(QColor(200, 245, 255));
-    p.drawPath(blade);
-    p.setPen(QPen(QColor(40, 24, 40), 0.025));
-    p.drawLine(QPointF(0.19, -1.04), QPointF(0.3, -1.01));
+    p.drawPath(shape({{0.23, -1.04}, {0.31, -1.54}, {0.275, -1.03}}));
+    p.setPen(QPen(QColor(40, 24, 40), 0.03));
+    p.drawLine(QPointF(0.2, -1.05), QPointF(0.31, -1.02));
     p.restore();
     const double sx = swordRight ? 1 : -1;
-    drawGlint(p, feet + QPointF(sx * 0.3 * h, -1.52 * h), h * 0.28, QColor(220, 250, 255, 230));
+    drawGlint(p, feet + QPointF(sx * 0.31 * h, -1.54 * h), h * 0.28, QColor(220, 250, 255, 230));
 }
 
 // A dark rock ledge rising from the bottom edge, with a lit rim; returns the top of the ledge.
@@ -546,6 +570,33 @@ void drawBirds(QPainter& p, QPointF c, double size, int count, std::uint32_t see
     }
 }
 
+// A dragon in flight, seen from the side with its wings raised; `span` is its length.
+void drawDragon(QPainter& p, QPointF c, double span, bool facingLeft = true) {
+    p.save();
+    p.translate(c);
+    p.scale(facingLeft ? span / 100 : -span / 100, span / 100);
+    p.translate(-50, -30);
+    auto shape = [](std::initializer_list<QPointF> points) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(points));
+        path.closeSubpath();
+        return path;
+    };
+    const QPainterPath farWing = shape({{42, 44}, {52, 26}, {50, 8}, {58, 18}, {66, 12}, {66, 26}, {76, 28}, {60, 44}});
+    const QPainterPath body = shape({{0, 40}, {8, 44}, {18, 46}, {30, 50}, {50, 52}, {70, 50}, {86, 44}, {100, 36},
+                                     {92, 39}, {70, 46}, {50, 46}, {32, 44}, {18, 40}, {9, 37}, {7, 31}, {4, 37}});
+    const QPainterPath legs = shape({{30, 48}, {34, 56}, {38, 55}, {36, 49}, {52, 50}, {56, 57}, {60, 56}, {58, 49}});
+    const QPainterPath nearWing = shape({{34, 45}, {40, 22}, {26, 0}, {40, 12}, {48, 2}, {52, 16}, {64, 10}, {62, 26},
+                                         {72, 28}, {54, 46}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 34, 74, 230));
+    p.drawPath(farWing);
+    p.setBrush(QColor(26, 12, 38, 240));
+    p.drawPath(body.united(legs));
+    p.drawPath(nearWing);
+    p.restore();
+}
+
 QPainterPath logoPath(double pixelSize, QPointF centre, double spacing = 106) {
     return textPath("QUARVELLA", dejaVu("Serif", pixelSize, true, spacing), centre);
 }
@@ -593,6 +644,7 @@ QImage makeCover() {
     drawCitadel(p, 192, 262, 1.22, 44);
     softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 376, 396, 40, 3, 32, 0.45, 1); });
     drawBirds(p, QPointF(80, 190), 3.5, 4, 45);
+    drawDragon(p, QPointF(296, 170), 46);
     softLayer(p, 3, [](QPainter& l) {
         l.setPen(Qt::NoPen);
         drawCloud(l, QPointF(300, 300), 120, 34, QColor(255, 170, 150, 200), QColor(120, 60, 120, 160), 46);
@@ -647,6 +699,7 @@ QImage makeKeyScene() {
     drawCitadel(p, 218, 132, 0.82, 58);
     softLayer(p, 2, [](QPainter& l) { drawCloudBank(l, 0, 320, 214, 24, 2, 50, 0.5, 1); });
     drawBirds(p, QPointF(140, 70), 2.8, 3, 59);
+    drawDragon(p, QPointF(150, 50), 30, false);
     const QPointF stand = drawLedge(p, -4, 118, H, 176, 60);
     drawHero(p, stand, 50);
     drawVignette(p, all, 140);
