@@ -1,0 +1,27 @@
+#include "app/Startup.h"
+
+#include "platform/vcl/Application.h"
+#include "windows/AboutVX.h"
+#include "windows/OKBottomDlg.h"
+#include "windows/OtherProducts.h"
+#include "windows/SneekPeek.h"
+#include "windows/SplashScreen.h"
+#include "windows/textedit.h"
+
+int LauncherMain()
+{
+    try {
+        Application->Initialize();
+        Application->SetTitle("Quarvella Demo Version");
+        Application->CreateForm(Form1);
+        Application->CreateForm(OKBottomDlg);
+        Application->CreateForm(AboutVORIX);
+        Application->CreateForm(OtherProducts);
+        Application->CreateForm(SplashScreen);
+        Application->CreateForm(SneekPeek);
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    }
+    return 0;
+}

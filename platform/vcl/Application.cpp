@@ -1,0 +1,151 @@
+#include "platform/vcl/Application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+
+#include "platform/vcl/Forms.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Qt must never see a C++ exception leave an event handler: whatever escapes one of
+// ours is handled here like an exception of a dispatched handler.
+class GuardedQApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (Application)
+                Application->HandleException();
+            return false;
+        }
+    }
+};
+
+// The faces the windows were drawn with, and the installed faces that stand in for them.
+void SubstituteFonts()
+{
+    QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+    QFont::insertSubstitutions("System", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+    QFont::insertSubstitutions("Terminal", {"DejaVu Sans Mono", "Liberation Mono", "Monospace"});
+    QFont::insertSubstitutions("Dauphin-Normal", {"DejaVu Serif", "Serif"});
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : TComponent(nullptr), qt_(std::make_unique<GuardedQApplication>(argc, argv))
+{
+    Application = this;
+    SubstituteFonts();
+    QApplication::setWindowIcon(QIcon(":/assets/quarvella.ico"));
+    // Windows close only when the program says so, never because the last one closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    DoneApplication();
+    Application = nullptr;
+}
+
+void TApplication::SetTitle(std::string title)
+{
+    title_ = std::move(title);
+    QApplication::setApplicationDisplayName(QString::fromStdString(title_));
+}
+
+void TApplication::FormCreated(TForm* form, std::function<void()> clearReference)
+{
+    // Destroying the window clears its global reference, so nothing dangles.
+    TNotifyEvent onDestroy = form->OnDestroy;
+    form->OnDestroy = [onDestroy, clearReference](TObject* sender) {
+        if (onDestroy)
+            onDestroy(sender);
+        clearReference();
+    };
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    terminated_ = false;
+    mainForm_->Show();
+    QApplication::exec();
+    terminated_ = true;
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TApplication::HandleException()
+{
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (const std::exception& e) {
+        ShowException(Exception(e.what()));
+    } catch (...) {
+        ShowException(Exception("An unknown error occurred"));
+    }
+}
+
+std::string ExceptionBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+void TApplication::ShowException(const Exception& e)
+{
+    QWidget* previous = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromStdString(ExceptionBoxText(e.Message())), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    hints_.Cancel();
+    box.exec();
+    if (previous)
+        previous->activateWindow();
+}
+
+void TApplication::DoneApplication()
+{
+    // Every window goes from the screen at once, then they are destroyed one by one.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<TForm*>(Components(i)))
+            if (form->Widget())
+                form->Widget()->hide();
+    hints_.SetEnabled(false);
+    DestroyComponents();
+    mainForm_ = nullptr;
+    hints_.SetEnabled(true);
+}
+
+void DispatchEvent(const TNotifyEvent& handler, TObject* sender)
+{
+    if (!handler)
+        return;
+    try {
+        handler(sender);
+    } catch (...) {
+        if (!Application)
+            throw;
+        Application->HandleException();
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The application object: the title, the windows it owns, the message loop, the one
+// dispatch point of every handler and the error box.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Hints.h"
+#include "platform/vcl/SysUtils.h"
+
+class QApplication;
+class TForm;
+
+class TApplication : public TComponent {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize() {}
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title);
+
+    // Creates a window owned by the application. The reference is set before the
+    // window's construction runs, so code run during it finds the window there, and set
+    // back to null if construction fails or when the window is destroyed. The first
+    // window created becomes the main window.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        void* memory = ::operator new(sizeof(T));
+        reference = static_cast<T*>(memory);
+        try {
+            new (memory) T(this);
+        } catch (...) {
+            reference = nullptr;
+            ::operator delete(memory);
+            throw;
+        }
+        FormCreated(reference, [&reference] { reference = nullptr; });
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+    // Shows the main window and handles messages until the application is terminated.
+    void Run();
+    // Posts the quit message: the loop ends when it reaches it.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Handles the exception being thrown now: EAbort silently, the rest in the box.
+    void HandleException();
+    void ShowException(const Exception& e);
+
+    // The shutdown clean-up: hides every window at once, switches hints off and destroys
+    // the windows in reverse order of creation. Runs once; the destructor calls it too.
+    void DoneApplication();
+
+    THintManager& Hints() { return hints_; }
+
+private:
+    void FormCreated(TForm* form, std::function<void()> clearReference);
+
+    std::unique_ptr<QApplication> qt_;
+    std::string title_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    THintManager hints_;
+};
+
+extern TApplication* Application;
+
+// Calls a handler through the application's dispatch point: an exception that leaves it
+// is handled there and never reaches the event loop.
+void DispatchEvent(const TNotifyEvent& handler, TObject* sender);
+
+// The text of the error box for an exception message: a full stop is added when the
+// last character sorts above ".".
+std::string ExceptionBoxText(const std::string& message);

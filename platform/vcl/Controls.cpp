@@ -1,0 +1,292 @@
+#include "platform/vcl/Controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/FormReader.h"
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl()
+{
+    if (parent_)
+        parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_)
+        return;
+    if (parent_)
+        parent_->RemoveControl(this);
+    parent_ = parent;
+    if (parent_)
+        parent_->InsertControl(this);
+    Invalidate();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    Invalidate();
+    bounds_ = QRect(left, top, std::max(0, width), std::max(0, height));
+    Invalidate();
+}
+
+void TControl::SetVisible(bool visible)
+{
+    visible_ = visible;
+    Invalidate();
+}
+
+bool TControl::ShowHint() const
+{
+    if (parentShowHint_ && parent_)
+        return parent_->ShowHint();
+    return showHint_;
+}
+
+void TControl::SetShowHint(bool show)
+{
+    showHint_ = show;
+    parentShowHint_ = false;
+}
+
+std::string TControl::EffectiveHint() const
+{
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->hint_.empty())
+            return c->hint_;
+    return {};
+}
+
+TColor TControl::Color() const
+{
+    if (parentColor_ && parent_)
+        return parent_->Color();
+    return color_;
+}
+
+void TControl::SetColor(TColor color)
+{
+    color_ = color;
+    parentColor_ = false;
+    Invalidate();
+}
+
+const TFont& TControl::Font() const
+{
+    if (parentFont_ && parent_)
+        return parent_->Font();
+    return font_;
+}
+
+TFont& TControl::OwnFont()
+{
+    if (parentFont_) {
+        font_ = Font();
+        parentFont_ = false;
+    }
+    return font_;
+}
+
+void TControl::Click()
+{
+    DispatchEvent(OnClick, this);
+}
+
+void TControl::DblClick()
+{
+    DispatchEvent(OnDblClick, this);
+}
+
+void TControl::Invalidate() {}
+
+bool TControl::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
+{
+    if (name == "Left")
+        SetLeft(value.AsInt());
+    else if (name == "Top")
+        SetTop(value.AsInt());
+    else if (name == "Width")
+        SetWidth(value.AsInt());
+    else if (name == "Height")
+        SetHeight(value.AsInt());
+    else if (name == "Visible")
+        SetVisible(value.AsBool());
+    else if (name == "Hint")
+        SetHint(value.AsString());
+    else if (name == "ShowHint")
+        SetShowHint(value.AsBool());
+    else if (name == "ParentShowHint")
+        SetParentShowHint(value.AsBool());
+    else if (name == "Color")
+        SetColor(ColorFromValue(value));
+    else if (name == "ParentColor")
+        parentColor_ = value.AsBool();
+    else if (name == "ParentFont")
+        parentFont_ = value.AsBool();
+    else if (name.starts_with("Font.")) {
+        if (!OwnFont().SetProperty(name.substr(5), value))
+            return false;
+    } else if (name == "OnClick")
+        OnClick = binder.Handler(value);
+    else if (name == "OnDblClick")
+        OnDblClick = binder.Handler(value);
+    else if (name == "Cursor" || name == "TabOrder" || name == "TabStop")
+        ;  // the pointer shape, tab order and tab stop are left to the platform
+    else
+        return TComponent::SetProperty(name, value, binder);
+    return true;
+}
+
+void TGraphicControl::Invalidate()
+{
+    if (Parent() && Parent()->ClientWidget())
+        Parent()->ClientWidget()->update(BoundsRect());
+}
+
+TWinControl::TWinControl(TComponent* AOwner, QWidget* widget) : TControl(AOwner), widget_(widget) {}
+
+TWinControl::~TWinControl()
+{
+    // Controls that outlive their parent (owned elsewhere) are left without one.
+    for (TControl* c : std::vector<TControl*>(controls_))
+        c->SetParent(nullptr);
+    delete widget_.data();
+}
+
+TGraphicControl* TWinControl::GraphicControlAt(QPoint point) const
+{
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        auto* g = dynamic_cast<TGraphicControl*>(*it);
+        if (g && g->Visible() && g->BoundsRect().contains(point))
+            return g;
+    }
+    return nullptr;
+}
+
+void TWinControl::SetParent(TWinControl* parent)
+{
+    TControl::SetParent(parent);
+    if (widget_ && parent && parent->ClientWidget()) {
+        widget_->setParent(parent->ClientWidget());
+        widget_->setGeometry(BoundsRect());
+        widget_->setVisible(Visible());
+    }
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    TControl::SetBounds(left, top, width, height);
+    if (widget_ && Parent())
+        widget_->setGeometry(BoundsRect());
+}
+
+void TWinControl::SetVisible(bool visible)
+{
+    TControl::SetVisible(visible);
+    if (widget_ && Parent())
+        widget_->setVisible(visible);
+}
+
+void TWinControl::Invalidate()
+{
+    if (widget_)
+        widget_->update();
+}
+
+bool TWinControl::AdoptChild(TComponent* child)
+{
+    auto* control = dynamic_cast<TControl*>(child);
+    if (!control)
+        return false;
+    control->SetParent(this);
+    return true;
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+    controls_.push_back(control);
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void TWinControl::PaintBackground(QPainter& painter)
+{
+    painter.fillRect(ClientWidget()->rect(), ToQColor(Color()));
+}
+
+void TWinControl::PaintClient(QPainter& painter)
+{
+    PaintBackground(painter);
+    for (TControl* c : controls_) {
+        auto* g = dynamic_cast<TGraphicControl*>(c);
+        if (!g || !g->Visible() || g->Width() == 0 || g->Height() == 0)
+            continue;
+        painter.save();
+        painter.translate(g->Left(), g->Top());
+        painter.setClipRect(0, 0, g->Width(), g->Height());
+        g->Paint(painter);
+        painter.restore();
+    }
+}
+
+ControlSurface::ControlSurface(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ControlSurface::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    control_->PaintClient(painter);
+}
+
+TControl* ControlSurface::ControlAt(QPoint point) const
+{
+    if (TGraphicControl* g = control_->GraphicControlAt(point))
+        return g;
+    return rect().contains(point) ? control_ : nullptr;
+}
+
+void ControlSurface::mousePressEvent(QMouseEvent* event)
+{
+    Application->Hints().Cancel();
+    if (event->button() == Qt::LeftButton)
+        pressed_ = ControlAt(event->position().toPoint());
+}
+
+void ControlSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    TControl* pressed = pressed_;
+    pressed_ = nullptr;
+    if (pressed && pressed == ControlAt(event->position().toPoint()))
+        pressed->Click();
+}
+
+void ControlSurface::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is no press: its release is no click.
+    pressed_ = nullptr;
+    if (event->button() == Qt::LeftButton)
+        if (TControl* target = ControlAt(event->position().toPoint()))
+            target->DblClick();
+}
+
+void ControlSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    Application->Hints().MouseOver(ControlAt(event->position().toPoint()), event->globalPosition().toPoint());
+}
+
+void ControlSurface::leaveEvent(QEvent*)
+{
+    Application->Hints().MouseOver(nullptr, {});
+}

@@ -1,0 +1,179 @@
+#include "platform/vcl/ExtCtrls.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/FormReader.h"
+
+void TImage::SetPicture(QImage picture)
+{
+    picture_ = std::move(picture);
+    Update();
+}
+
+void TImage::Update()
+{
+    drawn_ = picture_;
+    if (transparent_ && !picture_.isNull()) {
+        QRgb key = picture_.pixel(0, picture_.height() - 1);
+        drawn_ = picture_.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < drawn_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(drawn_.scanLine(y));
+            for (int x = 0; x < drawn_.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                    line[x] = 0;
+        }
+    }
+    if (autoSize_ && !picture_.isNull())
+        SetBounds(Left(), Top(), picture_.width(), picture_.height());
+    Invalidate();
+}
+
+void TImage::Paint(QPainter& painter)
+{
+    if (drawn_.isNull())
+        return;
+    if (stretch_) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, Width(), Height()), drawn_);
+    } else if (center_) {
+        painter.drawImage((Width() - drawn_.width()) / 2, (Height() - drawn_.height()) / 2, drawn_);
+    } else {
+        painter.drawImage(0, 0, drawn_);
+    }
+}
+
+bool TImage::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
+{
+    if (name == "Picture")
+        SetPicture(LoadAsset(value.AsString()));
+    else if (name == "Stretch")
+        stretch_ = value.AsBool();
+    else if (name == "Center")
+        center_ = value.AsBool();
+    else if (name == "AutoSize")
+        autoSize_ = value.AsBool();
+    else if (name == "Transparent")
+        transparent_ = value.AsBool();
+    else
+        return TGraphicControl::SetProperty(name, value, binder);
+    Update();
+    return true;
+}
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner, new ControlSurface(this)) {}
+
+void TPanel::SetCaption(std::string caption)
+{
+    caption_ = std::move(caption);
+    Invalidate();
+}
+
+bool TPanel::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
+{
+    auto bevel = [&value] {
+        const std::string& v = value.AsIdent();
+        if (v == "bvNone")
+            return TBevelCut::bvNone;
+        if (v == "bvLowered")
+            return TBevelCut::bvLowered;
+        if (v == "bvRaised")
+            return TBevelCut::bvRaised;
+        throw FormValueError("unknown bevel " + v);
+    };
+    if (name == "Caption")
+        SetCaption(value.AsString());
+    else if (name == "BevelOuter")
+        bevelOuter_ = bevel();
+    else if (name == "BevelInner")
+        bevelInner_ = bevel();
+    else if (name == "BevelWidth")
+        bevelWidth_ = value.AsInt();
+    else
+        return TWinControl::SetProperty(name, value, binder);
+    Invalidate();
+    return true;
+}
+
+void TPanel::PaintBackground(QPainter& painter)
+{
+    QRect r(0, 0, Width(), Height());
+    painter.fillRect(r, ToQColor(Color()));
+    const QColor light(255, 255, 255), shadow(128, 128, 128);
+    auto frame = [&](TBevelCut cut) {
+        if (cut == TBevelCut::bvNone)
+            return;
+        const QColor& topLeft = cut == TBevelCut::bvRaised ? light : shadow;
+        const QColor& bottomRight = cut == TBevelCut::bvRaised ? shadow : light;
+        for (int i = 0; i < bevelWidth_; ++i) {
+            painter.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
+            painter.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
+            painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
+            painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
+            r.adjust(1, 1, -1, -1);
+        }
+    };
+    frame(bevelOuter_);
+    frame(bevelInner_);
+    if (!caption_.empty()) {
+        painter.setFont(Font().ToQFont());
+        painter.setPen(ToQColor(Font().Color));
+        painter.drawText(r, Qt::AlignCenter, QString::fromStdString(caption_));
+    }
+}
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(std::make_unique<QTimer>())
+{
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(int interval)
+{
+    interval_ = interval;
+    UpdateTimer();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent handler)
+{
+    onTimer_ = std::move(handler);
+    UpdateTimer();
+}
+
+bool TTimer::Running() const
+{
+    return timer_->isActive();
+}
+
+void TTimer::Tick()
+{
+    DispatchEvent(onTimer_, this);
+}
+
+void TTimer::UpdateTimer()
+{
+    timer_->stop();
+    if (enabled_ && interval_ > 0 && onTimer_)
+        timer_->start(interval_);
+}
+
+bool TTimer::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
+{
+    if (name == "Enabled")
+        SetEnabled(value.AsBool());
+    else if (name == "Interval")
+        SetInterval(value.AsInt());
+    else if (name == "OnTimer")
+        SetOnTimer(binder.Handler(value));
+    else
+        return TComponent::SetProperty(name, value, binder);
+    return true;
+}

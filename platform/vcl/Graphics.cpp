@@ -1,0 +1,90 @@
+#include "platform/vcl/Graphics.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <algorithm>
+#include <map>
+
+#include "platform/vcl/FormReader.h"
+
+TColor ColorFromValue(const FormValue& value)
+{
+    static const std::map<std::string, TColor, std::less<>> names = {
+        {"clBlack", clBlack},     {"clRed", clRed},         {"clGray", clGray},
+        {"clSilver", clSilver},   {"clWhite", clWhite},     {"clBtnFace", clBtnFace},
+        {"clWindowText", clWindowText},
+    };
+    if (value.kind == FormValue::Kind::Integer)
+        return static_cast<TColor>(value.number);
+    auto it = names.find(value.AsIdent());
+    if (it == names.end())
+        throw FormValueError("unknown colour " + value.text);
+    return it->second;
+}
+
+QColor ToQColor(TColor color)
+{
+    if (color == clBtnFace)
+        return QApplication::palette().color(QPalette::Window);
+    if (color == clWindowText)
+        return QApplication::palette().color(QPalette::WindowText);
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+bool TFont::HasStyle(TFontStyle s) const
+{
+    return std::find(Style.begin(), Style.end(), s) != Style.end();
+}
+
+bool TFont::SetProperty(std::string_view name, const FormValue& value)
+{
+    if (name == "Name") {
+        Name = value.AsString();
+    } else if (name == "Height") {
+        Height = value.AsInt();
+    } else if (name == "Charset") {
+        Charset = value.AsIdent();
+    } else if (name == "Color") {
+        Color = ColorFromValue(value);
+    } else if (name == "Style") {
+        static const std::map<std::string, TFontStyle, std::less<>> styles = {
+            {"fsBold", TFontStyle::fsBold},
+            {"fsItalic", TFontStyle::fsItalic},
+            {"fsUnderline", TFontStyle::fsUnderline},
+            {"fsStrikeOut", TFontStyle::fsStrikeOut},
+        };
+        Style.clear();
+        for (const std::string& item : value.AsSet()) {
+            auto it = styles.find(item);
+            if (it == styles.end())
+                throw FormValueError("unknown font style " + item);
+            Style.push_back(it->second);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QFont TFont::ToQFont() const
+{
+    // The faces the windows were drawn with are not on a Linux desktop; the application
+    // maps each to an installed face of the same kind (see TApplication::Initialize).
+    QFont font(QString::fromStdString(Name));
+    // A negative height is the character height in pixels; a positive one includes the
+    // internal leading, which is roughly a fifth of it.
+    font.setPixelSize(std::max(1, Height < 0 ? -Height : Height * 4 / 5));
+    font.setBold(HasStyle(TFontStyle::fsBold));
+    font.setItalic(HasStyle(TFontStyle::fsItalic));
+    font.setUnderline(HasStyle(TFontStyle::fsUnderline));
+    font.setStrikeOut(HasStyle(TFontStyle::fsStrikeOut));
+    return font;
+}
+
+QImage LoadAsset(const std::string& name)
+{
+    QImage image(":/assets/" + QString::fromStdString(name));
+    if (image.isNull())
+        throw FormValueError("no picture named " + name);
+    return image;
+}

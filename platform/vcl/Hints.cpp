@@ -1,0 +1,61 @@
+#include "platform/vcl/Hints.h"
+
+#include <QToolTip>
+
+#include "platform/vcl/Controls.h"
+
+THintManager::THintManager()
+{
+    showTimer_.setSingleShot(true);
+    hideTimer_.setSingleShot(true);
+    QObject::connect(&showTimer_, &QTimer::timeout, [this] { ShowNow(); });
+    QObject::connect(&hideTimer_, &QTimer::timeout, [] { QToolTip::hideText(); });
+}
+
+TControl* THintManager::HintControl(TControl* control)
+{
+    while (control && !control->ShowHint())
+        control = control->Parent();
+    return control;
+}
+
+void THintManager::MouseOver(TControl* control, QPoint globalPos)
+{
+    pos_ = globalPos;
+    TControl* hinted = enabled_ ? HintControl(control) : nullptr;
+    if (hinted == current_)
+        return;
+    bool wasShowing = Showing();
+    Cancel();
+    current_ = hinted;
+    if (!hinted)
+        return;
+    text_ = hinted->EffectiveHint();
+    if (!text_.empty())
+        showTimer_.start(wasShowing ? HintShortPause : HintPause);
+}
+
+void THintManager::Cancel()
+{
+    showTimer_.stop();
+    if (hideTimer_.isActive()) {
+        hideTimer_.stop();
+        QToolTip::hideText();
+    }
+    current_ = nullptr;
+    text_.clear();
+}
+
+void THintManager::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (!enabled)
+        Cancel();
+}
+
+void THintManager::ShowNow()
+{
+    // Below the pointer, as the desktop places its own tips.
+    QToolTip::showText(pos_ + QPoint(0, 20), QString::fromStdString(text_), nullptr, {}, HintHidePause);
+    hideTimer_.start(HintHidePause);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Labels and push buttons.
+#include <string>
+
+#include "platform/vcl/Controls.h"
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A text drawn onto its parent. With AutoSize it takes the size of its text; with
+// WordWrap the text is broken at word boundaries to fit the label's width.
+class TLabel : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    bool AutoSize() const { return autoSize_; }
+    bool WordWrap() const { return wordWrap_; }
+    TAlignment Alignment() const { return alignment_; }
+
+    void Paint(QPainter& painter) override;
+    bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
+    void Loaded() override;
+
+private:
+    int TextFlags() const;
+    void AdjustBounds();
+
+    std::string caption_;
+    bool autoSize_ = true;
+    bool wordWrap_ = false;
+    bool transparent_ = false;
+    TAlignment alignment_ = TAlignment::taLeftJustify;
+    bool loaded_ = false;
+};
+
+// A push button. Pressing it first gives its window the button's ModalResult, then
+// runs OnClick.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+
+    void Click() override;
+    bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
+    void Loaded() override;
+
+private:
+    std::string caption_;
+    int modalResult_ = 0;
+};
