@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -722,11 +723,27 @@ QImage makeTowerPanel() {
     drawIsland(p, 53, 226, 130, 80, 63, false);
     drawTower(p, 22, 226, {0, 14, 54, 26}, 1.0, 64);
     drawTower(p, 88, 226, {0, 12, 64, 30}, 1.0, 65);
+    // Arched bridges join the side towers to the keep.
+    for (auto [from, to, y] : {std::tuple{26.0, 42.0, 188.0}, std::tuple{64.0, 84.0, 176.0}}) {
+        QPainterPath bridge;
+        bridge.moveTo(from, y);
+        bridge.lineTo(to, y);
+        bridge.lineTo(to, y + 9);
+        bridge.quadTo((from + to) / 2, y + 1, from, y + 9);
+        bridge.closeSubpath();
+        QLinearGradient stone(0, y, 0, y + 9);
+        stone.setColorAt(0, QColor(120, 96, 150));
+        stone.setColorAt(1, QColor(40, 28, 70));
+        p.setPen(Qt::NoPen);
+        p.setBrush(stone);
+        p.drawPath(bridge);
+        p.fillRect(QRectF(from, y - 1.5, to - from, 1.5), QColor(190, 150, 170));
+    }
     drawTower(p, 53, 226, {0, 24, 128, 70}, 1.0, 66);
     drawGlint(p, QPointF(53, 226 - 128 - 24 * 0.22 * 1.8 - 70), 14, QColor(235, 250, 255, 240));
     drawPennant(p, QPointF(84, 226 - 64 - 12 * 0.22 * 1.8 - 4), 16, QColor(200, 40, 60));
     drawPennant(p, QPointF(19, 226 - 54 - 14 * 0.22 * 1.8 - 4), 14, QColor(230, 180, 70));
-    drawBirds(p, QPointF(30, 96), 2.6, 2, 67);
+    drawBirds(p, QPointF(24, 140), 2.6, 3, 67);
     drawVignette(p, all, 120);
     p.end();
     return image;
