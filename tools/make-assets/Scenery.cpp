@@ -780,16 +780,16 @@ QImage makeSplashTitle() {
     crystal.glow = QColor(110, 160, 255);
     crystal.glowRadius = 8;
     crystal.rimWidth = 3;
-    drawLogo(p, textPath("Quarvella", dejaVu("Serif", 58, true, 102), QPointF(W / 2.0 + 22, 54)), crystal);
-    drawGem(p, QPointF(34, 54), 50);
-    drawGlint(p, QPointF(40, 32), 12, QColor(255, 255, 255, 230));
+    drawLogo(p, textPath("Quarvella", dejaVu("Serif", 54, true, 102), QPointF(W / 2.0 + 18, 54)), crystal);
+    drawGem(p, QPointF(30, 54), 48);
+    drawGlint(p, QPointF(37, 33), 11, QColor(255, 255, 255, 230));
     drawGlint(p, QPointF(338, 28), 9, QColor(200, 240, 255, 220));
 
     LogoStyle gold;
     gold.glowRadius = 0;
     gold.rimWidth = 1.5;
     gold.rim = QColor(50, 20, 10);
-    drawLogo(p, textPath("A  CRYSTAL  CITADEL  ADVENTURE", dejaVu("Serif", 12, true, 112), QPointF(W / 2.0 + 14, 100)),
+    drawLogo(p, textPath("A  CRYSTAL  CITADEL  ADVENTURE", dejaVu("Serif", 12, true, 112), QPointF(W / 2.0 + 18, 100)),
              gold);
     p.end();
     return image;
