@@ -203,14 +203,8 @@ void FileOpenDialog::FillLookIn()
         if (dir.isRoot() || !dir.cdUp())
             break;
     }
-    for (int level = 0; level < chain.size(); ++level) {
-        QString name = QFileInfo(chain[level]).fileName();
-        if (name.isEmpty())
-            name = chain[level];
-        lookIn_->addItem(style()->standardIcon(QStyle::SP_DirIcon),
-                         QString(level * 2, QChar(' ')) + name, chain[level]);
-        lookIn_->setItemData(level, chain[level], Qt::ToolTipRole);
-    }
+    for (const QString& folder : chain)
+        lookIn_->addItem(style()->standardIcon(QStyle::SP_DirIcon), QDir::toNativeSeparators(folder), folder);
     lookIn_->setCurrentIndex(chain.size() - 1);
 }
 
@@ -222,20 +216,21 @@ void FileOpenDialog::FillList(const QString& select)
     const QFileInfoList entries = QDir(folder_).entryInfoList(
         QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
         QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    QTreeWidgetItem* current = nullptr;
-    QString wanted = select.isEmpty() ? name_->text() : select;
+    QTreeWidgetItem* wanted = nullptr;
+    QString wantedName = select.isEmpty() ? name_->text() : select;
     for (const QFileInfo& info : entries) {
         if (!info.isDir() && !openfile::MatchesAny(info.fileName().toStdString(), masks))
             continue;
         QTreeWidgetItem* item = MakeItem(info, style());
         list_->addTopLevelItem(item);
-        if (!current && item->text(0) == wanted)
-            current = item;
+        if (!wanted && item->text(0) == wantedName)
+            wanted = item;
     }
-    if (!current)
-        current = list_->topLevelItem(0);
-    if (current)
-        list_->setCurrentItem(current);
+    // The keys start at the first row, but only a named item is shown as chosen.
+    if (wanted)
+        list_->setCurrentItem(wanted);
+    else if (list_->topLevelItemCount() > 0)
+        list_->setCurrentItem(list_->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
 }
 
 std::vector<std::string> FileOpenDialog::Masks() const
