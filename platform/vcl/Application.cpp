@@ -87,7 +87,8 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     terminated_ = true;
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit: quit would first ask every window to close, and ours refuse.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException()

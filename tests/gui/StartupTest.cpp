@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/Startup.h"
+#include "platform/vcl/Application.h"
+#include "support/GuiTest.h"
+#include "windows/AboutVX.h"
+#include "windows/OKBottomDlg.h"
+#include "windows/OtherProducts.h"
+#include "windows/SneekPeek.h"
+#include "windows/SplashScreen.h"
+#include "windows/textedit.h"
+
+namespace {
+
+class Startup : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        Application->DoneApplication();
+        TForm::ClearDescriptionOverrides();
+        FirstActivation = 1;
+    }
+};
+
+std::vector<TForm*> AllForms()
+{
+    return {Form1, OKBottomDlg, AboutVORIX, OtherProducts, SplashScreen, SneekPeek};
+}
+
+}  // namespace
+
+TEST_F(Startup, CreatesWindowsInOrderShowsMainCentredAndDestroysInReverse)
+{
+    std::vector<std::string> created, destroyed;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < Application->ComponentCount(); ++i)
+            created.push_back(Application->Components(i)->Name());
+        EXPECT_EQ(Application->MainForm(), Form1);
+        EXPECT_EQ(Application->Title(), "Quarvella Demo Version");
+        EXPECT_TRUE(Form1->Visible());
+        for (TForm* f : {static_cast<TForm*>(OKBottomDlg), static_cast<TForm*>(AboutVORIX),
+                         static_cast<TForm*>(OtherProducts), static_cast<TForm*>(SneekPeek)})
+            EXPECT_FALSE(f->Widget()->isVisible()) << f->Name();
+
+        QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QWidget* w = Form1->Widget();
+        EXPECT_EQ(Form1->ClientWidth(), 393);
+        EXPECT_EQ(Form1->ClientHeight(), 569);
+        EXPECT_EQ(w->x(), (screen.width() - w->width()) / 2);
+        EXPECT_EQ(w->y(), (screen.height() - w->height()) / 2);
+
+        for (TForm* f : AllForms()) {
+            auto previous = f->OnDestroy;
+            f->OnDestroy = [&destroyed, previous, name = f->Name()](TObject* s) {
+                destroyed.push_back(name);
+                previous(s);
+            };
+        }
+        // The title bar's close is never held back, splash or not.
+        Form1->Widget()->close();
+    });
+    EXPECT_EQ(LauncherMain(), 0);
+    EXPECT_TRUE(Form1->Widget()->isVisible()) << "closing ends the loop; the clean-up hides";
+    Application->DoneApplication();
+
+    std::vector<std::string> order = {"Form1", "OKBottomDlg", "AboutVORIX", "OtherProducts", "SplashScreen", "SneekPeek"};
+    EXPECT_EQ(created, order);
+    std::reverse(order.begin(), order.end());
+    EXPECT_EQ(destroyed, order);
+    for (TForm* f : AllForms())
+        EXPECT_EQ(f, nullptr);
+}
+
+TEST_F(Startup, BrokenDescriptionShowsTheBoxAndEndsWithoutTheMainWindow)
+{
+    TForm::OverrideDescription("SneekPeek", "object SneekPeek: TSneekPeek\n  Caption = 'x'\n  Colour = clRed\nend\n");
+    BoxSeen box;
+    bool mainShown = false;
+    AnswerNextBox(box);
+    QTimer::singleShot(0, [&] { mainShown = Form1 && Form1->Visible(); });
+    EXPECT_EQ(LauncherMain(), 0);
+    EXPECT_TRUE(box.shown);
+    EXPECT_FALSE(mainShown);
+    EXPECT_EQ(box.title, "Quarvella Demo Version");
+    EXPECT_TRUE(box.stopIcon);
+    EXPECT_EQ(box.text, "Error reading SneekPeek.form, line 3, SneekPeek.Colour: unknown property.");
+    // Construction failed: the reference is null again, the earlier windows still exist
+    // until the clean-up destroys them.
+    EXPECT_EQ(SneekPeek, nullptr);
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_FALSE(Form1->Widget()->isVisible());
+    Application->DoneApplication();
+    EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(Startup, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
+{
+    BoxSeen box;
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] {
+        AnswerNextBox(box);
+        Form1->Image6->OnDblClick = [](TObject*) { throw Exception("Cannot open the gallery"); };
+        Form1->Image6->DblClick();
+        stillRunning = Form1->Visible() && !Application->Terminated();
+        Form1->Image6->OnDblClick = [](TObject*) { throw EAbort(); };
+        Form1->Image6->DblClick();  // silent
+        Form1->Close();
+    });
+    EXPECT_EQ(LauncherMain(), 0);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(box.text, "Cannot open the gallery.");
+}
+
+TEST(ErrorBox, FullStopRule)
+{
+    struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"Disk full", "Disk full."},   {"Done.", "Done."},   {"Stop!", "Stop!"},     {"Why?", "Why?."},
+        {"Count 3", "Count 3."},       {"(x)", "(x)"},       {"trailing ", "trailing "},
+        {"Key:", "Key:."},             {"", ""},             {"caf\xC3\xA9", "caf\xC3\xA9."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExceptionBoxText(c.message), c.shown) << c.message;
+}

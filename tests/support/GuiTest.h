@@ -1,0 +1,47 @@
+#pragma once
+// Helpers for tests that drive real windows on the offscreen platform.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+// Handles events until the condition holds or the time runs out.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// What an error box said, read when it appears and then dismissed with OK.
+struct BoxSeen {
+    bool shown = false;
+    std::string title;
+    std::string text;
+    bool stopIcon = false;
+};
+
+// Watches for the next message box and answers it with OK.
+inline void AnswerNextBox(BoxSeen& seen)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.shown = true;
+            seen.title = box->windowTitle().toStdString();
+            seen.text = box->text().toStdString();
+            seen.stopIcon = box->icon() == QMessageBox::Critical;
+            poll->deleteLater();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll->start(10);
+}
