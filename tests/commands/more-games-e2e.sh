@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The launcher as a user meets it, on a virtual screen: the File menu, "More Games", a
+# full path typed into the dialog, Enter. The package at that path must start, and the
+# main window must have the keyboard again afterwards.
+# Usage: more-games-e2e.sh <disc folder> <recorder program>
+set -euo pipefail
+if [ -z "${E2E_ON_SCREEN:-}" ]; then
+  exec env E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+disc=$1
+recorder=$2
+
+work=$(mktemp -d)
+launcher=
+cleanup() {
+  [ -n "$launcher" ] && kill "$launcher" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The package lies outside the disc, in a folder whose name holds a blank.
+mkdir -p "$work/Free Games" "$work/records"
+package="$work/Free Games/Star Hopper.qvx"
+cp "$recorder" "$package"
+export QUARVELLA_RECORD_DIR="$work/records"
+
+cd "$disc"
+./quarvella-demo &
+launcher=$!
+
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quarvella Demo Version$' | head -n1)
+xdotool windowfocus --sync "$main"
+sleep 0.5
+xdotool key alt+f
+sleep 0.3
+xdotool key g
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select A program to Install$' | head -n1)
+sleep 0.3
+xdotool type --delay 20 "$package"
+[ -n "${E2E_SCREENSHOT:-}" ] && import -window root "$E2E_SCREENSHOT"
+xdotool key Return
+
+for _ in $(seq 100); do
+  record=$(ls "$work/records"/*.rec 2>/dev/null | head -n1 || true)
+  [ -n "$record" ] && break
+  sleep 0.1
+done
+if [ -z "$record" ]; then
+  echo "FAIL: no package started" >&2
+  exit 1
+fi
+exe=$(sed -n 's/^exe=//p' "$record")
+if [ "$exe" != "$package" ]; then
+  echo "FAIL: started [$exe], expected [$package]" >&2
+  exit 1
+fi
+if xdotool search --onlyvisible --name '^Select A program to Install$' >/dev/null; then
+  echo "FAIL: the dialog is still open" >&2
+  exit 1
+fi
+focus=$(xdotool getwindowfocus)
+if [ "$focus" != "$main" ]; then
+  echo "FAIL: the main window ($main) did not get the keyboard back (focus: $focus)" >&2
+  exit 1
+fi
+echo "started $exe"
