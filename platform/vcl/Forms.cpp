@@ -113,6 +113,11 @@ void TForm::SetClientSize(int width, int height)
 {
     window_->client->resize(width, height);
     ApplyFrame();
+    // The layout may have stretched the client area to the window's earlier, larger
+    // size; the window takes the size the client area asks for, so that the next read
+    // of ClientWidth or ClientHeight gives what was set.
+    window_->resize(window_->minimumSize());
+    window_->client->resize(width, height);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)
