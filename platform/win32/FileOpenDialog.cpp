@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 #include <QTreeWidget>
 
 namespace {
@@ -74,7 +76,8 @@ void FileOpenDialog::BuildWidgets()
     up_ = new QToolButton(this);
     up_->setObjectName("up");
     up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up_->setToolTip(tr("Up one level (Backspace)"));
+    up_->setToolTip(tr("Up one level (Alt+Up)"));
+    up_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     up_->setAutoRaise(true);
 
     list_ = new QTreeWidget(this);
@@ -321,10 +324,16 @@ std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& requ
         return std::nullopt;
     QPointer<QWidget> previous = QApplication::activeWindow();
     QWidget* parent = owner ? static_cast<QWidget*>(owner)->window() : previous.data();
-    FileOpenDialog dialog(request, parent);
+    // Not a child widget of the window, which would hand it the window's font, colours
+    // and style; the window system still learns which window it belongs to.
+    FileOpenDialog dialog(request);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (AnyWindowStaysOnTop())
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (parent && parent->windowHandle()) {
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(parent->windowHandle());
+    }
     Place(dialog, parent);
     bool accepted = dialog.exec() == QDialog::Accepted;
     if (previous)

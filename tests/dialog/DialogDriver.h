@@ -8,9 +8,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include "platform/win32/FileOpenDialog.h"
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Runs act on the dialog as soon as it is up. Act is expected to close it.
 inline void WhenDialogOpens(std::function<void(FileOpenDialog&)> act)
