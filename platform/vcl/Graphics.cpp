@@ -83,8 +83,14 @@ QFont TFont::ToQFont() const
 
 QImage LoadAsset(const std::string& name)
 {
+    // Several windows show the same picture: it is decoded once and shared.
+    static std::map<std::string, QImage, std::less<>> decoded;
+    auto it = decoded.find(name);
+    if (it != decoded.end())
+        return it->second;
     QImage image(":/assets/" + QString::fromStdString(name));
     if (image.isNull())
         throw FormValueError("no picture named " + name);
+    decoded.emplace(name, image);
     return image;
 }
