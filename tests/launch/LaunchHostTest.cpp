@@ -53,7 +53,7 @@ TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> files;  // recorder copies, under own/ or cwd/
+        std::vector<std::string> files;  // recorder copies under own/ or cwd/; "/" ends a folder
         const char* line;
         const char* started;  // nullptr when nothing may start
     };
@@ -64,6 +64,8 @@ TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
          "quarvellademo.qvx", "cwd/quarvellademo.qvx"},
         {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup",
          "own/setup.exe"},
+        {"a folder of that name is passed over", {"own/quarvellademo.qvx/", "cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx", "cwd/quarvellademo.qvx"},
         {"a name with an extension never gets .exe", {"own/quarvellademo.qvx.exe"},
          "quarvellademo.qvx", nullptr},
     };
@@ -74,8 +76,12 @@ TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
         fs::create_directories(dir / "records");
         fs::create_directories(dir / "cwd");
         CopyProgram(host, dir / "own/host");
-        for (const std::string& f : c.files)
-            CopyProgram(recorder, dir / f);
+        for (const std::string& f : c.files) {
+            if (f.back() == '/')
+                fs::create_directories(dir / f);
+            else
+                CopyProgram(recorder, dir / f);
+        }
 
         HostRun run = RunHost(dir / "own/host", dir / "cwd", {c.line});
         ASSERT_EQ(run.started.size(), 1u);
@@ -95,7 +101,7 @@ TEST(LaunchFromDisc, AStartedProgramOutlivesTheLauncher)
 {
     TempDir dir;
     ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
-    ScopedEnv afterParent("QUARVELLA_RECORD_AFTER_PARENT", "1");
+    ScopedEnv when("QUARVELLA_RECORD_WHEN", (dir / "launcher-ended").c_str());
     fs::create_directories(dir / "records");
     CopyProgram(host, dir / "disc/host");
     CopyProgram(recorder, dir / "disc/quarvellademo.qvx");
@@ -103,7 +109,8 @@ TEST(LaunchFromDisc, AStartedProgramOutlivesTheLauncher)
     HostRun run = RunHost(dir / "disc/host", dir.Path(), {"quarvellademo.qvx"});
     ASSERT_EQ(run.started.size(), 1u);
     ASSERT_NE(run.started[0], 0);
-    // The recorder writes only after it has seen the launcher end.
+    // The launcher has ended and been reaped; only now may the started program record.
+    WriteFile(dir / "launcher-ended", "", false);
     std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
     ASSERT_EQ(found.count(run.started[0]), 1u);
     EXPECT_NE(found[run.started[0]].One("ppid"), std::to_string(run.host));

@@ -45,11 +45,16 @@ protected:
     {
         LaunchRecords = {};
         fs::create_directories(records_);
-        // A descriptor the launcher holds without close-on-exec must not reach a child.
+        // A descriptor the launcher holds without close-on-exec must not reach a child,
+        // nor its stdin, which a launcher started from a terminal has.
         ASSERT_EQ(pipe(stray_), 0);
+        stdin_ = dup(0);
+        dup2(stray_[0], 0);
     }
     void TearDown() override
     {
+        dup2(stdin_, 0);
+        close(stdin_);
         close(stray_[0]);
         close(stray_[1]);
     }
@@ -78,6 +83,7 @@ protected:
     ScopedEnv recordDir_{"QUARVELLA_RECORD_DIR", records_.c_str()};
     ScopedEnv probe_{"QUARVELLA_PROBE", "inherited value"};
     int stray_[2] = {-1, -1};
+    int stdin_ = -1;
 };
 
 TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)

@@ -36,10 +36,10 @@ int main(int argc, char** argv)
     const char* folder = std::getenv("QUARVELLA_RECORD_DIR");
     if (!folder)
         return 0;
-    // Asked to, it records only once its parent has ended, to show it outlives it.
-    if (std::getenv("QUARVELLA_RECORD_AFTER_PARENT")) {
-        pid_t parent = getppid();
-        for (int i = 0; i < 2000 && getppid() == parent; ++i)
+    // Asked to, it records only once the named file exists, so that a test can show
+    // it is still running after its launcher has ended.
+    if (const char* signal = std::getenv("QUARVELLA_RECORD_WHEN")) {
+        for (int i = 0; i < 2000 && access(signal, F_OK) != 0; ++i)
             usleep(5000);
     }
 
