@@ -125,6 +125,9 @@ void TPanel::PaintBackground(QPainter& painter)
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(std::make_unique<QTimer>())
 {
+    // A coarse timer may fire up to a twentieth of its interval early; a tick must never
+    // come before its interval has passed.
+    timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
 }
 

@@ -15,17 +15,47 @@ void TLabel::SetCaption(std::string caption)
     Invalidate();
 }
 
-int TLabel::TextFlags() const
+QStringList TLabel::WrappedLines(const QFontMetrics& metrics) const
 {
-    int flags = Qt::AlignTop | (wordWrap_ ? Qt::TextWordWrap : Qt::TextSingleLine);
-    switch (alignment_) {
-    case TAlignment::taCenter:
-        return flags | Qt::AlignHCenter;
-    case TAlignment::taRightJustify:
-        return flags | Qt::AlignRight;
-    default:
-        return flags | Qt::AlignLeft;
+    QStringList lines;
+    for (const QString& paragraph : QString::fromStdString(caption_).split('\n')) {
+        if (!wordWrap_) {
+            lines << paragraph;
+            continue;
+        }
+        // Greedy: each line takes words while they fit. A word wider than the label
+        // stands on a line of its own and is clipped, never split.
+        QString line;
+        int pos = 0;
+        while (pos < paragraph.size()) {
+            int wordStart = pos;
+            while (wordStart < paragraph.size() && paragraph[wordStart] == ' ')
+                ++wordStart;
+            int wordEnd = paragraph.indexOf(' ', wordStart);
+            if (wordEnd < 0)
+                wordEnd = paragraph.size();
+            if (wordStart == wordEnd)
+                break;  // only blanks are left; a line does not end in them
+            QString candidate = line + paragraph.mid(pos, wordEnd - pos);
+            if (line.isEmpty() || metrics.horizontalAdvance(candidate) <= Width()) {
+                line = candidate;
+            } else {
+                lines << line;
+                line = paragraph.mid(wordStart, wordEnd - wordStart);
+            }
+            pos = wordEnd;
+        }
+        lines << line;
     }
+    return lines;
+}
+
+std::vector<std::string> TLabel::Lines() const
+{
+    std::vector<std::string> lines;
+    for (const QString& line : WrappedLines(QFontMetrics(Font().ToQFont())))
+        lines.push_back(line.toStdString());
+    return lines;
 }
 
 void TLabel::AdjustBounds()
@@ -33,12 +63,14 @@ void TLabel::AdjustBounds()
     if (!autoSize_ || !loaded_)
         return;
     QFontMetrics metrics(Font().ToQFont());
-    QString text = QString::fromStdString(caption_);
+    QStringList lines = WrappedLines(metrics);
     if (wordWrap_) {
-        QRect r = metrics.boundingRect(QRect(0, 0, std::max(1, Width()), 100000), TextFlags(), text);
-        SetBounds(Left(), Top(), Width(), r.height());
+        SetBounds(Left(), Top(), Width(), metrics.height() * lines.size());
     } else {
-        SetBounds(Left(), Top(), metrics.horizontalAdvance(text), metrics.height());
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        SetBounds(Left(), Top(), width, metrics.height() * lines.size());
     }
 }
 
@@ -50,12 +82,22 @@ void TLabel::Loaded()
 
 void TLabel::Paint(QPainter& painter)
 {
-    QRect r(0, 0, Width(), Height());
     if (!transparent_)
-        painter.fillRect(r, ToQColor(Color()));
-    painter.setFont(Font().ToQFont());
+        painter.fillRect(QRect(0, 0, Width(), Height()), ToQColor(Color()));
+    QFont font = Font().ToQFont();
+    QFontMetrics metrics(font);
+    painter.setFont(font);
     painter.setPen(ToQColor(Font().Color));
-    painter.drawText(r, TextFlags(), QString::fromStdString(caption_));
+    int y = 0;
+    for (const QString& line : WrappedLines(metrics)) {
+        int x = 0;
+        if (alignment_ == TAlignment::taCenter)
+            x = (Width() - metrics.horizontalAdvance(line)) / 2;
+        else if (alignment_ == TAlignment::taRightJustify)
+            x = Width() - metrics.horizontalAdvance(line);
+        painter.drawText(x, y + metrics.ascent(), line);
+        y += metrics.height();
+    }
 }
 
 bool TLabel::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)

@@ -1,8 +1,12 @@
 #pragma once
 // Labels and push buttons.
+#include <QStringList>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
+
+class QFontMetrics;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -18,12 +22,16 @@ public:
     bool WordWrap() const { return wordWrap_; }
     TAlignment Alignment() const { return alignment_; }
 
+    // The caption as it is drawn, one entry per line: with WordWrap it is broken at
+    // blanks so that each line fits the width, and the blanks at a break are dropped.
+    std::vector<std::string> Lines() const;
+
     void Paint(QPainter& painter) override;
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
     void Loaded() override;
 
 private:
-    int TextFlags() const;
+    QStringList WrappedLines(const QFontMetrics& metrics) const;
     void AdjustBounds();
 
     std::string caption_;
