@@ -20,8 +20,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
-#include <QWindow>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -55,11 +55,9 @@ QTreeWidgetItem* MakeItem(const QFileInfo& info, const QStyle* style)
 
 }  // namespace
 
-FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent)
-    : QDialog(parent), request_(request)
+FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent) : QDialog(parent), request_(request)
 {
-    setWindowTitle(request_.title.empty() ? QStringLiteral("Open")
-                                          : QString::fromStdString(request_.title));
+    setWindowTitle(request_.title.empty() ? QStringLiteral("Open") : QString::fromStdString(request_.title));
     BuildWidgets();
     BuildLayout();
     Connect();
@@ -146,10 +144,8 @@ void FileOpenDialog::BuildLayout()
 void FileOpenDialog::Connect()
 {
     connect(up_, &QToolButton::clicked, this, &FileOpenDialog::GoUp);
-    connect(lookIn_, &QComboBox::activated, this,
-            [this](int index) { Navigate(lookIn_->itemData(index).toString()); });
-    connect(list_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { ActivateItem(item); });
+    connect(lookIn_, &QComboBox::activated, this, [this](int index) { Navigate(lookIn_->itemData(index).toString()); });
+    connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { ActivateItem(item); });
     connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item && !item->data(0, FolderRole).toBool())
             name_->setText(item->text(0));
@@ -201,7 +197,7 @@ void FileOpenDialog::FillLookIn()
     QSignalBlocker block(lookIn_);
     lookIn_->clear();
     QStringList chain;
-    for (QDir dir(folder_);; ) {
+    for (QDir dir(folder_);;) {
         chain.prepend(dir.absolutePath());
         if (dir.isRoot() || !dir.cdUp())
             break;
@@ -216,9 +212,9 @@ void FileOpenDialog::FillList(const QString& select)
     QSignalBlocker block(list_);
     list_->clear();
     const std::vector<std::string> masks = Masks();
-    const QFileInfoList entries = QDir(folder_).entryInfoList(
-        QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
-        QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QFileInfoList entries =
+        QDir(folder_).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
+                                    QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     QTreeWidgetItem* wanted = nullptr;
     QString wantedName = select.isEmpty() ? name_->text() : select;
     for (const QFileInfo& info : entries) {
@@ -257,12 +253,12 @@ void FileOpenDialog::ActivateItem(QTreeWidgetItem* item)
 
 void FileOpenDialog::OpenTyped()
 {
-    openfile::Typed typed = openfile::InterpretTyped(
-        name_->text().toStdString(), folder_.toStdString(), request_.defaultExt, IsFolder, IsFile);
+    openfile::Typed typed = openfile::InterpretTyped(name_->text().toStdString(), folder_.toStdString(),
+                                                     request_.defaultExt, IsFolder, IsFile);
     switch (typed.kind) {
     case openfile::TypedKind::Nothing:
-        if (QTreeWidgetItem* item = list_->currentItem(); item && item->isSelected() &&
-                                                          item->data(0, FolderRole).toBool())
+        if (QTreeWidgetItem* item = list_->currentItem();
+            item && item->isSelected() && item->data(0, FolderRole).toBool())
             ActivateItem(item);
         break;
     case openfile::TypedKind::Folder:
@@ -311,8 +307,8 @@ void Place(QDialog& dialog, const QWidget* parent)
     if (!screen)
         return;
     QRect area = screen->geometry();
-    openfile::Placement at = openfile::DialogPlacement(area.x(), area.y(), area.width(),
-                                                       area.height(), dialog.width(), dialog.height());
+    openfile::Placement at =
+        openfile::DialogPlacement(area.x(), area.y(), area.width(), area.height(), dialog.width(), dialog.height());
     dialog.move(at.left, at.top);
 }
 

@@ -32,12 +32,13 @@ bool Wildcard(std::string_view name, std::string_view mask)
     std::size_t n = 0, m = 0;
     std::size_t starMask = std::string_view::npos, starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(name[n]))) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == '*') {
+        // A star in the mask is a wildcard even where the name holds a star itself.
+        if (m < mask.size() && mask[m] == '*') {
             starMask = m++;
             starName = n;
+        } else if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(name[n]))) {
+            ++n;
+            ++m;
         } else if (starMask != std::string_view::npos) {
             m = starMask + 1;
             n = ++starName;
@@ -94,8 +95,7 @@ bool MatchesAny(std::string_view name, const std::vector<std::string>& masks)
 {
     if (masks.empty())
         return true;
-    return std::any_of(masks.begin(), masks.end(),
-                       [&](const std::string& mask) { return MatchesMask(name, mask); });
+    return std::any_of(masks.begin(), masks.end(), [&](const std::string& mask) { return MatchesMask(name, mask); });
 }
 
 int EntryIndex(DWORD filterIndex, std::size_t count)
@@ -116,8 +116,8 @@ std::string Absolute(std::string_view path, std::string_view base)
     return text;
 }
 
-StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir,
-                         std::string_view currentDir, const PathTest& isFolder)
+StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir, std::string_view currentDir,
+                         const PathTest& isFolder)
 {
     StartPoint start;
     std::string cwd = Absolute(currentDir, "/");
@@ -147,8 +147,8 @@ std::string DefaultExtension(std::string_view defExt)
     return std::string(ext);
 }
 
-Typed InterpretTyped(std::string_view text, std::string_view folder, std::string_view defExt,
-                     const PathTest& isFolder, const PathTest& isFile)
+Typed InterpretTyped(std::string_view text, std::string_view folder, std::string_view defExt, const PathTest& isFolder,
+                     const PathTest& isFile)
 {
     text = Trim(text);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
@@ -172,8 +172,7 @@ bool FitsBuffer(std::string_view path, DWORD size)
     return path.size() < size;
 }
 
-Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight,
-                          int width, int height)
+Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight, int width, int height)
 {
     int left = (screenWidth - width) / 2;
     int top = (screenHeight - height) / 3;
@@ -189,8 +188,7 @@ Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir, const
     std::string_view file;
     if (ofn.lpstrFile && ofn.nMaxFile > 0)
         file = std::string_view(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
-    request.start = StartingPoint(file, ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "",
-                                  currentDir, isFolder);
+    request.start = StartingPoint(file, ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "", currentDir, isFolder);
     request.defaultExt = ofn.lpstrDefExt ? ofn.lpstrDefExt : "";
     return request;
 }

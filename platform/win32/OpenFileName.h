@@ -27,7 +27,7 @@ struct OPENFILENAMEA {
     HWND hwndOwner = nullptr;
     // Label and pattern pieces, each closed by a NUL, the list by a second NUL.
     const char* lpstrFilter = nullptr;
-    DWORD nFilterIndex = 0;  // counted from 1; the selected entry on return
+    DWORD nFilterIndex = 0;     // counted from 1; the selected entry on return
     char* lpstrFile = nullptr;  // the initial name; the confirmed full path on return
     DWORD nMaxFile = 0;         // size of lpstrFile, closing NUL included
     const char* lpstrInitialDir = nullptr;
@@ -71,8 +71,8 @@ struct StartPoint {
 };
 // Where the dialog opens: the folder part of the file name, else the initial folder,
 // else the current directory; the first of them that is a folder wins.
-StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir,
-                         std::string_view currentDir, const PathTest& isFolder);
+StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir, std::string_view currentDir,
+                         const PathTest& isFolder);
 
 // The extension a default-extension text asks for, without wildcard or dot: "*.qvx"
 // gives "qvx". A text that names no plain extension gives "".
@@ -87,8 +87,8 @@ struct Typed {
 };
 // What the text of the file-name field means in the given folder. A name without an
 // extension that is not an existing file gets the default extension.
-Typed InterpretTyped(std::string_view text, std::string_view folder, std::string_view defExt,
-                     const PathTest& isFolder, const PathTest& isFile);
+Typed InterpretTyped(std::string_view text, std::string_view folder, std::string_view defExt, const PathTest& isFolder,
+                     const PathTest& isFile);
 
 // Whether a path and its closing NUL fit a buffer of the given size.
 bool FitsBuffer(std::string_view path, DWORD size);
@@ -99,8 +99,7 @@ struct Placement {
     bool operator==(const Placement&) const = default;
 };
 // Centred horizontally, a third of the remaining height above; never off the top left.
-Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight,
-                          int width, int height);
+Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight, int width, int height);
 
 // What the dialog is asked to show, taken from the record.
 struct Request {
@@ -110,8 +109,7 @@ struct Request {
     StartPoint start;
     std::string defaultExt;
 };
-Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir,
-                    const PathTest& isFolder);
+Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir, const PathTest& isFolder);
 
 // What the user confirmed.
 struct Choice {

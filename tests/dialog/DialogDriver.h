@@ -1,5 +1,6 @@
 #pragma once
 // Drives the file-open dialog from inside its own modal loop, as a user would.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QTreeWidget>
 #include <functional>
 #include <ostream>
-#include <gtest/gtest.h>
 
 #include "platform/win32/FileOpenDialog.h"
 

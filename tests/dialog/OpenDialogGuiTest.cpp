@@ -1,8 +1,8 @@
 // The component over the real dialog, driven with keys and clicks.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "dialog/DialogDriver.h"
 #include "platform/vcl/Dialogs.h"
@@ -17,9 +17,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(disc_.isValid());
-        for (const char* file : {"Free Games/Alpha.qvx", "Free Games/beta.QVX", "Free Games/Mixed.QvX",
-                                 "Free Games/notes.txt", "Free Games/link.URL", "Free Games/sub/inner.qvx",
-                                 "racinggames/Speed.qvx"}) {
+        for (const char* file :
+             {"Free Games/Alpha.qvx", "Free Games/beta.QVX", "Free Games/Mixed.QvX", "Free Games/notes.txt",
+              "Free Games/link.URL", "Free Games/sub/inner.qvx", "racinggames/Speed.qvx"}) {
             QString path = Path(file);
             QDir().mkpath(QFileInfo(path).path());
             QFile f(path);
@@ -100,7 +100,10 @@ TEST_F(DialogTest, ConfirmedChoiceIsRememberedForTheNextUse)
 
 TEST_F(DialogTest, TypedNamesAreTakenInTheShownFolder)
 {
-    struct { const char* typed; QString expected; } cases[] = {
+    struct {
+        const char* typed;
+        QString expected;
+    } cases[] = {
         {"Mixed.QvX", Path("Free Games/Mixed.QvX")},
         {"not there.qvx", Path("Free Games/not there.qvx")},
         {"newgame", Path("Free Games/newgame.qvx")},
@@ -177,8 +180,8 @@ TEST_F(DialogTest, BlocksOtherWindowsAndGivesBackActivation)
         // Through the window system, where modality is enforced.
         QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
         QRect screen = d.screen()->geometry();
-        openfile::Placement at = openfile::DialogPlacement(screen.x(), screen.y(), screen.width(),
-                                                           screen.height(), d.width(), d.height());
+        openfile::Placement at =
+            openfile::DialogPlacement(screen.x(), screen.y(), screen.width(), screen.height(), d.width(), d.height());
         EXPECT_EQ(d.pos(), QPoint(at.left, at.top));
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         ClickCancel(d);

@@ -16,9 +16,17 @@ TEST(TOpenDialog, StartsWithFirstEntryAndHiddenReadOnlyBox)
 
 TEST(TOpenDialog, InitialDirDropsOneTrailingSeparator)
 {
-    struct { const char* given; const char* kept; } cases[] = {
-        {"Free Games\\", "Free Games"}, {"fightinggames/", "fightinggames"},
-        {"a\\\\", "a\\"}, {"C:\\", "C:\\"}, {"\\", "\\"}, {"/", "/"}, {"", ""},
+    struct {
+        const char* given;
+        const char* kept;
+    } cases[] = {
+        {"Free Games\\", "Free Games"},
+        {"fightinggames/", "fightinggames"},
+        {"a\\\\", "a\\"},
+        {"C:\\", "C:\\"},
+        {"\\", "\\"},
+        {"/", "/"},
+        {"", ""},
         {"racinggames", "racinggames"},
     };
     for (auto c : cases) {
@@ -65,8 +73,8 @@ end)");
 TEST(TOpenDialog, RefusesValuesThatDoNotFit)
 {
     const char* bad[] = {
-        "Title = 3", "FilterIndex = '2'", "Options = ofHideReadOnly", "Options = [ofBogus]",
-        "Filter = [a]", "Colour = 'red'",
+        "Title = 3",           "FilterIndex = '2'", "Options = ofHideReadOnly",
+        "Options = [ofBogus]", "Filter = [a]",      "Colour = 'red'",
     };
     for (const char* line : bad) {
         TOpenDialog dialog(nullptr);

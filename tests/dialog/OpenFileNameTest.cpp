@@ -17,14 +17,14 @@ struct FilterCase {
 };
 
 const FilterCase kFilters[] = {
-    {"one category entry", "Fighting Games (*.qvx)|*.QVX",
-     {{"Fighting Games (*.qvx)", {"*.QVX"}}}},
-    {"second pair's label is a pattern text", "Self Installable Games (*.qvx, *.exe, *.url)|*.QVX|*.exe|*.url",
+    {"one category entry", "Fighting Games (*.qvx)|*.QVX", {{"Fighting Games (*.qvx)", {"*.QVX"}}}},
+    {"second pair's label is a pattern text",
+     "Self Installable Games (*.qvx, *.exe, *.url)|*.QVX|*.exe|*.url",
      {{"Self Installable Games (*.qvx, *.exe, *.url)", {"*.QVX"}}, {"*.exe", {"*.url"}}}},
-    {"dangling label is left out", "Get the Full Game (*.qvx, *.url)|*.QVX|*.URL",
+    {"dangling label is left out",
+     "Get the Full Game (*.qvx, *.url)|*.QVX|*.URL",
      {{"Get the Full Game (*.qvx, *.url)", {"*.QVX"}}}},
-    {"masks split at semicolons", "Pictures|*.bmp; *.ICO;;*.png ",
-     {{"Pictures", {"*.bmp", "*.ICO", "*.png"}}}},
+    {"masks split at semicolons", "Pictures|*.bmp; *.ICO;;*.png ", {{"Pictures", {"*.bmp", "*.ICO", "*.png"}}}},
     {"empty piece ends the list", "A|*.a||B|*.b", {{"A", {"*.a"}}}},
     {"no filter", "", {}},
 };
@@ -40,7 +40,11 @@ TEST(FilterList, CutsAtBarsIntoLabelAndPatternPairs)
 
 TEST(FilterList, OutOfRangeIndexSelectsFirstEntry)
 {
-    struct { DWORD index; std::size_t count; int entry; } cases[] = {
+    struct {
+        DWORD index;
+        std::size_t count;
+        int entry;
+    } cases[] = {
         {1, 2, 0}, {2, 2, 1}, {3, 2, 0}, {0, 2, 0}, {1, 0, 0},
     };
     for (auto c : cases)
@@ -49,7 +53,11 @@ TEST(FilterList, OutOfRangeIndexSelectsFirstEntry)
 
 TEST(Masks, MatchWithoutRegardToCase)
 {
-    struct { const char* name; const char* mask; bool match; } cases[] = {
+    struct {
+        const char* name;
+        const char* mask;
+        bool match;
+    } cases[] = {
         {"quarvellademo.qvx", "*.QVX", true},
         {"Setup.QvX", "*.qvx", true},
         {"game.qvx.txt", "*.QVX", false},
@@ -62,6 +70,8 @@ TEST(Masks, MatchWithoutRegardToCase)
         {"abcabd", "*ab?", true},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*c", false},
         {"", "*", true},
+        {"*star.qvx", "*.QVX", true},
+        {"*.qvx; *.exe", "*", true},
     };
     for (auto c : cases)
         EXPECT_EQ(openfile::MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
@@ -71,15 +81,19 @@ TEST(Masks, MatchWithoutRegardToCase)
 }
 
 // A made-up disc: which paths are folders and which files.
-const std::set<std::string> kFolders = {"/", "/disc", "/disc/Free Games", "/disc/racinggames",
-                                        "/disc/sub", "/other"};
+const std::set<std::string> kFolders = {"/", "/disc", "/disc/Free Games", "/disc/racinggames", "/disc/sub", "/other"};
 const std::set<std::string> kFiles = {"/disc/Free Games/setup"};
 const openfile::PathTest kIsFolder = [](const std::string& p) { return kFolders.count(p) > 0; };
 const openfile::PathTest kIsFile = [](const std::string& p) { return kFiles.count(p) > 0; };
 
 TEST(StartingPoint, FileFolderBeforeInitialFolderBeforeCurrentDirectory)
 {
-    struct { const char* name; const char* file; const char* initial; openfile::StartPoint start; } cases[] = {
+    struct {
+        const char* name;
+        const char* file;
+        const char* initial;
+        openfile::StartPoint start;
+    } cases[] = {
         {"initial folder against cwd", "", "Free Games", {"/disc/Free Games", ""}},
         {"absolute initial folder", "", "/other", {"/other", ""}},
         {"initial folder climbing", "", "../other/", {"/other", ""}},
@@ -98,7 +112,11 @@ TEST(StartingPoint, FileFolderBeforeInitialFolderBeforeCurrentDirectory)
 TEST(TypedName, MeansFileFolderOrMasks)
 {
     using openfile::TypedKind;
-    struct { const char* text; const char* defExt; openfile::Typed typed; } cases[] = {
+    struct {
+        const char* text;
+        const char* defExt;
+        openfile::Typed typed;
+    } cases[] = {
         {"a.qvx", "*.qvx", {TypedKind::File, "/disc/Free Games/a.qvx", {}}},
         {" \"/tmp/x y.qvx\" ", "*.qvx", {TypedKind::File, "/tmp/x y.qvx", {}}},
         {"new", "*.qvx", {TypedKind::File, "/disc/Free Games/new.qvx", {}}},
@@ -112,8 +130,7 @@ TEST(TypedName, MeansFileFolderOrMasks)
         {"   ", "*.qvx", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(openfile::InterpretTyped(c.text, "/disc/Free Games", c.defExt, kIsFolder, kIsFile),
-                  c.typed)
+        EXPECT_EQ(openfile::InterpretTyped(c.text, "/disc/Free Games", c.defExt, kIsFolder, kIsFile), c.typed)
             << "[" << c.text << "] with " << c.defExt;
 }
 
@@ -135,7 +152,10 @@ TEST(Deliver, PathMustLeaveRoomForItsNul)
 
 TEST(DialogPlacement, CentredWithAThirdAbove)
 {
-    struct { int x, y, sw, sh, w, h; openfile::Placement at; } cases[] = {
+    struct {
+        int x, y, sw, sh, w, h;
+        openfile::Placement at;
+    } cases[] = {
         {0, 0, 800, 600, 600, 380, {100, 73}},
         {0, 0, 1024, 768, 501, 301, {261, 155}},
         {1920, 0, 1280, 1024, 600, 400, {1920 + 340, 208}},
