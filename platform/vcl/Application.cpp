@@ -57,8 +57,9 @@ TApplication::~TApplication()
 
 void TApplication::SetTitle(std::string title)
 {
+    // Only kept: Qt would append a display name to every window's caption, and each
+    // window here has a caption of its own.
     title_ = std::move(title);
-    QApplication::setApplicationDisplayName(QString::fromStdString(title_));
 }
 
 void TApplication::FormCreated(TForm* form, std::function<void()> clearReference)
