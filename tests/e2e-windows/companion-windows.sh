@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Starts the launcher on a virtual display and works it as a user would: the splash is
+# above the main window at start, holds File > Exit back until its timer hides it and
+# stays below an About box opened meanwhile; Help > About opens the About box and its
+# button closes it; a double click on the gallery strip opens the gallery. Screenshots
+# are kept in $E2E_SHOTS (default /tmp/quarvella-e2e-windows) for a look by eye.
+set -euo pipefail
+disc=$(cd "$1" && pwd)
+if [ -z "${E2E_INNER:-}" ]; then
+  exec env -u QT_QPA_PLATFORM E2E_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+shots=${E2E_SHOTS:-/tmp/quarvella-e2e-windows}
+mkdir -p "$shots"
+cd "$(mktemp -d)"
+start=$(date +%s%N)
+"$disc/quarvella-demo" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+fail() { echo "FAIL: $*"; import -window root "$shots/failure.png" || true; exit 1; }
+elapsed_ms() { echo $(( ($(date +%s%N) - start) / 1000000 )); }
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+wait_for() {
+  local w
+  for _ in $(seq 100); do
+    w=$(visible "$1") && [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+wait_gone() {
+  for _ in $(seq 50); do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done
+  return 1
+}
+size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+# The root's children from the bottom of the stack to the top.
+stack_position() { xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tac | grep -n "$(printf '0x%x' "$1")\$" | cut -d: -f1; }
+menu() {  # menu KEY ITEMKEY: chooses an item of the main window's menu bar
+  xdotool windowfocus "$main"; xdotool key "alt+$1"; sleep 0.3; xdotool key "$2"; sleep 0.5
+}
+
+main=$(wait_for '^Quarvella Demo Version$') || fail "main window never appeared"
+splash=$(wait_for '^Published and Distributed By:$') || fail "splash never appeared"
+[ "$(size_of "$splash")" = 495x502 ] || fail "splash is $(size_of "$splash")"
+[ "$(stack_position "$splash")" -gt "$(stack_position "$main")" ] || fail "splash is below the main window"
+sleep 0.5
+import -window root "$shots/splash.png"
+
+# Exit is held back while the splash is on its first round.
+menu f x
+kill -0 "$pid" 2>/dev/null || fail "Exit was not held back by the splash"
+[ -n "$(visible '^Published and Distributed By:$')" ] || fail "splash went away before its tick"
+
+# A modal box opened while the splash is up goes above it.
+menu h a
+about=$(wait_for '^About$') || fail "About box never appeared over the splash"
+[ "$(stack_position "$about")" -gt "$(stack_position "$splash")" ] || fail "About box is below the splash"
+import -window root "$shots/about-over-splash.png"
+xdotool key Return
+wait_gone '^About$' || fail "Click Me. did not close the About box"
+[ "$(elapsed_ms)" -lt 6500 ] || fail "too slow to check the splash before its tick"
+
+sleep $(( (7500 - $(elapsed_ms)) / 1000 )).$(( (7500 - $(elapsed_ms)) % 1000 / 100 ))
+wait_gone '^Published and Distributed By:$' || fail "splash still up after its tick"
+
+menu h a
+about=$(wait_for '^About$') || fail "About box never appeared"
+[ "$(size_of "$about")" = 357x325 ] || fail "About box is $(size_of "$about")"
+sleep 0.3
+import -window root "$shots/about.png"
+xdotool key Return  # the button has the focus
+wait_gone '^About$' || fail "Click Me. did not close the About box"
+
+read -r x y h < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^HEIGHT=/{h=$2} END{print x, y, h}')
+strip_x=$((x + 196)); strip_y=$((y + h - 569 + 556))  # the strip, below the menu bar
+xdotool mousemove "$strip_x" "$strip_y" click 1
+sleep 0.8
+[ -z "$(visible '^Sneek Peek')" ] || fail "a single click on the strip opened the gallery"
+xdotool mousemove "$strip_x" "$strip_y" click --repeat 2 --delay 80 1
+gallery=$(wait_for '^Sneek Peek-Card Deck Samples') || fail "gallery never appeared"
+[ "$(size_of "$gallery")" = 518x526 ] || fail "gallery is $(size_of "$gallery")"
+sleep 0.3
+import -window root "$shots/gallery.png"
+xdotool key Return
+wait_gone '^Sneek Peek' || fail "Click Me. did not close the gallery"
+
+menu f x
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "File > Exit did not end the program"
+rc=0; wait "$pid" || rc=$?
+trap - EXIT
+[ "$rc" -eq 0 ] || fail "exit code $rc"
+echo "splash, Exit guard, About box and gallery as expected; screenshots in $shots"
