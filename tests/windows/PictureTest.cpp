@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontMetrics>
 
 #include "WindowTest.h"
@@ -225,4 +226,42 @@ TEST_F(Pictures, SplashPicturesAndWaitingTextOnBlack)
     EXPECT_GE(bottom - top + 1, 13);
     EXPECT_LE(bottom - top + 1, 18);
     EXPECT_LE(r.bottom(), 501) << "the text fits the window";
+}
+
+TEST(PictureAssets, UncompressedTwentyFourBitBitmapsOfTheirSizes)
+{
+    struct {
+        const char* name;
+        QSize size;
+    } cases[] = {
+        {"splash-title.bmp", {379, 115}}, {"quarvella-scene.bmp", {320, 240}}, {"splash-banner.bmp", {468, 60}},
+        {"splash-tower.bmp", {106, 256}}, {"corner-badge.bmp", {86, 57}},      {"deck-image1.bmp", {120, 85}},
+        {"deck-image2.bmp", {120, 120}},  {"deck-image3.bmp", {120, 120}},     {"deck-image4.bmp", {120, 185}},
+        {"deck-image6.bmp", {102, 120}},  {"deck-image7.bmp", {120, 168}},     {"deck-image8.bmp", {120, 119}},
+        {"deck-image9.bmp", {120, 160}},  {"deck-image10.bmp", {120, 95}},     {"deck-image11.bmp", {120, 78}},
+        {"deck-image12.bmp", {120, 160}},
+    };
+    std::vector<QImage> gallery;
+    for (const auto& c : cases) {
+        QFile file(QString(":/assets/") + c.name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        QByteArray header = file.read(34);
+        ASSERT_EQ(header.size(), 34) << c.name;
+        auto field = [&header](int at, int bytes) {
+            qint64 v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = (v << 8) | static_cast<unsigned char>(header[at + i]);
+            return v;
+        };
+        EXPECT_TRUE(header.startsWith("BM")) << c.name;
+        EXPECT_EQ(QSize(int(field(18, 4)), int(field(22, 4))), c.size) << c.name;
+        EXPECT_EQ(field(28, 2), 24) << c.name << ": bits per pixel";
+        EXPECT_EQ(field(30, 4), 0) << c.name << ": compression";
+        if (std::string(c.name).starts_with("deck") || std::string(c.name).starts_with("corner"))
+            gallery.push_back(LoadAsset(c.name));
+    }
+    ASSERT_EQ(gallery.size(), 12u);
+    for (size_t i = 0; i < gallery.size(); ++i)
+        for (size_t j = i + 1; j < gallery.size(); ++j)
+            EXPECT_NE(gallery[i], gallery[j]) << "pictures " << i << " and " << j << " are the same";
 }
