@@ -12,11 +12,12 @@ fi
 
 shots=${E2E_SHOTS:-/tmp/quarvella-e2e-windows}
 mkdir -p "$shots"
-cd "$(mktemp -d)"
+work=$(mktemp -d)
+cd "$work"  # not the disc: the launcher must not depend on where it is started
 start=$(date +%s%N)
 "$disc/quarvella-demo" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; import -window root "$shots/failure.png" || true; exit 1; }
 elapsed_ms() { echo $(( ($(date +%s%N) - start) / 1000000 )); }
@@ -89,6 +90,5 @@ menu f x
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "File > Exit did not end the program"
 rc=0; wait "$pid" || rc=$?
-trap - EXIT
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 echo "splash, Exit guard, About box and gallery as expected; screenshots in $shots"
