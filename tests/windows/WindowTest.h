@@ -36,6 +36,14 @@ inline void KeyToWindow(TForm* form, Qt::Key key, Qt::KeyboardModifiers modifier
 // Runs ShowModal on the form and, once it is up, the given steps inside its wait.
 inline int ShowModalAnd(TForm* form, std::function<void()> whileUp)
 {
+    // A case that leaves the form up fails instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [form] {
+        ADD_FAILURE() << form->Name() << " stayed up";
+        form->Close();
+    });
+    guard.start(10000);
     QTimer::singleShot(0, [form, whileUp] {
         if (!WaitFor([form] { return form->Modal() && form->Widget()->isVisible(); }))
             ADD_FAILURE() << form->Name() << " never came up";
