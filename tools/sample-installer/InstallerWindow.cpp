@@ -47,6 +47,10 @@ void InstallerWindow::BuildLayout(const QString& packageName)
     progress_->setRange(0, steps);
     progress_->setValue(0);
     close_ = new QPushButton(QStringLiteral("Close"), this);
+    // Its room is kept while hidden, so nothing moves when it shows up.
+    QSizePolicy policy = close_->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    close_->setSizePolicy(policy);
     close_->setVisible(false);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
