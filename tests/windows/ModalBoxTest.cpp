@@ -146,8 +146,7 @@ TEST_F(ModalBox, MainWindowTakesNoInputWhileUpAndIsActiveAfter)
         SCOPED_TRACE(box.name);
         bool otherBoxOpened = true, menuOpened = true;
         int clicksWhileUp = -1;
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(WaitFor([&] { return box.form->Widget()->isVisible(); }));
+        int result = ShowModalAnd(box.form, [&] {
             ClickClient(Form1, mainPicture);
             ClickClient(Form1, mainStrip, true);
             KeyToWindow(Form1, Qt::Key_H, Qt::AltModifier);
@@ -158,8 +157,8 @@ TEST_F(ModalBox, MainWindowTakesNoInputWhileUpAndIsActiveAfter)
             if (menuOpened)
                 QApplication::activePopupWidget()->close();
             QTest::mouseClick(box.button->Widget(), Qt::LeftButton);
-        });
-        box.open();
+        }, box.open);
+        EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(clicksWhileUp, 0);
         EXPECT_FALSE(otherBoxOpened);
         EXPECT_FALSE(menuOpened);

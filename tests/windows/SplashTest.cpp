@@ -215,16 +215,14 @@ TEST_F(SplashRun, ModalBoxGoesAboveTheSplashAndTicksStillHideIt)
             TForm* box = row.box();
             SplashScreen->Show();
             bool onTop = false, splashUpBefore = false, splashHidden = false;
-            QTimer::singleShot(0, [&] {
-                ASSERT_TRUE(WaitFor([box] { return box->Modal() && box->Widget()->isVisible(); }));
+            ShowModalAnd(box, [&] {
                 onTop = box->Widget()->windowFlags() & Qt::WindowStaysOnTopHint;
                 splashUpBefore = SplashScreen->Widget()->isVisible();
                 SplashScreen->Timer1->Tick();
                 Settle();
                 splashHidden = !SplashScreen->Widget()->isVisible() && SplashScreen->SplashActive == 0;
                 box->Close();
-            });
-            row.open();
+            }, row.open);
             EXPECT_TRUE(onTop);
             EXPECT_TRUE(splashUpBefore);
             EXPECT_TRUE(splashHidden);

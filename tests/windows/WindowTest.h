@@ -33,8 +33,9 @@ inline void KeyToWindow(TForm* form, Qt::Key key, Qt::KeyboardModifiers modifier
     QTest::keyClick(form->Widget()->windowHandle(), key, modifiers);
 }
 
-// Runs ShowModal on the form and, once it is up, the given steps inside its wait.
-inline int ShowModalAnd(TForm* form, std::function<void()> whileUp)
+// Runs ShowModal on the form, or the command that does, and once the form is up the
+// given steps inside its wait. Returns the form's modal result.
+inline int ShowModalAnd(TForm* form, std::function<void()> whileUp, std::function<void()> open = {})
 {
     // A case that leaves the form up fails instead of hanging.
     QTimer guard;
@@ -49,7 +50,10 @@ inline int ShowModalAnd(TForm* form, std::function<void()> whileUp)
             ADD_FAILURE() << form->Name() << " never came up";
         whileUp();
     });
-    return form->ShowModal();
+    if (!open)
+        return form->ShowModal();
+    open();
+    return form->ModalResult();
 }
 
 // Lets the events of an action run out.
