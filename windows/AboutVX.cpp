@@ -4,8 +4,7 @@ TAboutVORIX* AboutVORIX = nullptr;
 
 TAboutVORIX::TAboutVORIX(TComponent* AOwner) : TForm(AOwner)
 {
-    ReadDescription("AboutVX",
-                    {Field("Panel1", Panel1), Field("Button1", Button1), Field("Image1", Image1)},
+    ReadDescription("AboutVX", {Field("Panel1", Panel1), Field("Button1", Button1), Field("Image1", Image1)},
                     {Handler("LesBreakOnOut", this, &TAboutVORIX::LesBreakOnOut)});
 }
 

@@ -77,7 +77,8 @@ TEST_F(ModalBox, EveryWayOfClosingEndsWithCancel)
         bool closes;
         bool viaButton;
     } cases[] = {
-        {"About: button clicked", AboutVORIX, [] { QTest::mouseClick(AboutVORIX->Button1->Widget(), Qt::LeftButton); }, true, true},
+        {"About: button clicked", AboutVORIX, [] { QTest::mouseClick(AboutVORIX->Button1->Widget(), Qt::LeftButton); },
+         true, true},
         {"About: Enter on the focused button", AboutVORIX, [] { KeyToWindow(AboutVORIX, Qt::Key_Return); }, true, true},
         {"About: Space on the focused button", AboutVORIX, [] { KeyToWindow(AboutVORIX, Qt::Key_Space); }, true, true},
         {"About: title bar", AboutVORIX, [] { AboutVORIX->Widget()->close(); }, true, false},
@@ -86,7 +87,8 @@ TEST_F(ModalBox, EveryWayOfClosingEndsWithCancel)
         {"About: panel", AboutVORIX, click(AboutVORIX, {340, 270}), false, false},
         {"About: picture", AboutVORIX, click(AboutVORIX, {150, 120}), false, false},
         {"About: Escape", AboutVORIX, [] { KeyToWindow(AboutVORIX, Qt::Key_Escape); }, false, false},
-        {"gallery: button clicked", SneekPeek, [] { QTest::mouseClick(SneekPeek->Button1->Widget(), Qt::LeftButton); }, true, true},
+        {"gallery: button clicked", SneekPeek, [] { QTest::mouseClick(SneekPeek->Button1->Widget(), Qt::LeftButton); },
+         true, true},
         {"gallery: Enter on the focused button", SneekPeek, [] { KeyToWindow(SneekPeek, Qt::Key_Return); }, true, true},
         {"gallery: title bar", SneekPeek, [] { SneekPeek->Widget()->close(); }, true, false},
         {"gallery: background", SneekPeek, click(SneekPeek, {150, 445}), false, false},
@@ -146,18 +148,21 @@ TEST_F(ModalBox, MainWindowTakesNoInputWhileUpAndIsActiveAfter)
         SCOPED_TRACE(box.name);
         bool otherBoxOpened = true, menuOpened = true;
         int clicksWhileUp = -1;
-        int result = ShowModalAnd(box.form, [&] {
-            ClickClient(Form1, mainPicture);
-            ClickClient(Form1, mainStrip, true);
-            KeyToWindow(Form1, Qt::Key_H, Qt::AltModifier);
-            Settle();
-            clicksWhileUp = installerClicks;
-            otherBoxOpened = AboutVORIX->Widget()->isVisible() && SneekPeek->Widget()->isVisible();
-            menuOpened = QApplication::activePopupWidget() != nullptr;
-            if (menuOpened)
-                QApplication::activePopupWidget()->close();
-            QTest::mouseClick(box.button->Widget(), Qt::LeftButton);
-        }, box.open);
+        int result = ShowModalAnd(
+            box.form,
+            [&] {
+                ClickClient(Form1, mainPicture);
+                ClickClient(Form1, mainStrip, true);
+                KeyToWindow(Form1, Qt::Key_H, Qt::AltModifier);
+                Settle();
+                clicksWhileUp = installerClicks;
+                otherBoxOpened = AboutVORIX->Widget()->isVisible() && SneekPeek->Widget()->isVisible();
+                menuOpened = QApplication::activePopupWidget() != nullptr;
+                if (menuOpened)
+                    QApplication::activePopupWidget()->close();
+                QTest::mouseClick(box.button->Widget(), Qt::LeftButton);
+            },
+            box.open);
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(clicksWhileUp, 0);
         EXPECT_FALSE(otherBoxOpened);

@@ -23,8 +23,8 @@ protected:
         Application->CreateForm(SplashScreen);
         Application->CreateForm(AboutVORIX);
         Application->CreateForm(SneekPeek);
-        for (TForm* f : {static_cast<TForm*>(SplashScreen), static_cast<TForm*>(AboutVORIX),
-                         static_cast<TForm*>(SneekPeek)})
+        for (TForm* f :
+             {static_cast<TForm*>(SplashScreen), static_cast<TForm*>(AboutVORIX), static_cast<TForm*>(SneekPeek)})
             f->Show();
         Settle();
     }
@@ -58,8 +58,8 @@ TEST_F(Pictures, GalleryOverlapsAndClippingInThePanel)
     const TSneekPeek& g = *SneekPeek;
     struct {
         const char* name;
-        QPoint at;          // in the panel
-        TImage* image;      // whose bitmap shows there; null: the panel's silver
+        QPoint at;      // in the panel
+        TImage* image;  // whose bitmap shows there; null: the panel's silver
         QPoint bitmap;
     } cases[] = {
         {"Image7 covers the last drawn column of Image2", {240, 60}, g.Image7, {0, 52}},
@@ -188,9 +188,13 @@ TEST_F(Pictures, AboutPictureAtNaturalSizeOnTheBlackPanel)
         QPoint at;
         QColor colour;
     } cases[] = {
-        {{0, 0}, QColor(128, 128, 128)},  {{336, 264}, Qt::white},  // outer bevel, lowered
-        {{1, 1}, Qt::white},              {{335, 263}, QColor(128, 128, 128)},  // inner, raised
-        {{5, 5}, black},                  {{330, 100}, black},         {{100, 255}, black},
+        {{0, 0}, QColor(128, 128, 128)},
+        {{336, 264}, Qt::white},  // outer bevel, lowered
+        {{1, 1}, Qt::white},
+        {{335, 263}, QColor(128, 128, 128)},  // inner, raised
+        {{5, 5}, black},
+        {{330, 100}, black},
+        {{100, 255}, black},
     };
     for (const auto& c : cases)
         EXPECT_EQ(panel.pixelColor(c.at), c.colour) << Where(c.at);

@@ -186,8 +186,8 @@ TEST_F(SplashRun, ExitIsHeldUntilTheFirstTick)
         ASSERT_TRUE(WaitFor([] { return SplashScreen->Widget()->isVisible(); }));
         Form1->Exit1->Click();
         Settle(100);
-        heldWhileShowing = !Application->Terminated() && Form1->Widget()->isVisible() &&
-                           SplashScreen->Widget()->isVisible();
+        heldWhileShowing =
+            !Application->Terminated() && Form1->Widget()->isVisible() && SplashScreen->Widget()->isVisible();
         SplashScreen->Timer1->Tick();
         Form1->Exit1->Click();
         closedAfterTick = Application->Terminated();
@@ -215,14 +215,17 @@ TEST_F(SplashRun, ModalBoxGoesAboveTheSplashAndTicksStillHideIt)
             TForm* box = row.box();
             SplashScreen->Show();
             bool onTop = false, splashUpBefore = false, splashHidden = false;
-            ShowModalAnd(box, [&] {
-                onTop = box->Widget()->windowFlags() & Qt::WindowStaysOnTopHint;
-                splashUpBefore = SplashScreen->Widget()->isVisible();
-                SplashScreen->Timer1->Tick();
-                Settle();
-                splashHidden = !SplashScreen->Widget()->isVisible() && SplashScreen->SplashActive == 0;
-                box->Close();
-            }, row.open);
+            ShowModalAnd(
+                box,
+                [&] {
+                    onTop = box->Widget()->windowFlags() & Qt::WindowStaysOnTopHint;
+                    splashUpBefore = SplashScreen->Widget()->isVisible();
+                    SplashScreen->Timer1->Tick();
+                    Settle();
+                    splashHidden = !SplashScreen->Widget()->isVisible() && SplashScreen->SplashActive == 0;
+                    box->Close();
+                },
+                row.open);
             EXPECT_TRUE(onTop);
             EXPECT_TRUE(splashUpBefore);
             EXPECT_TRUE(splashHidden);
