@@ -35,6 +35,9 @@ wait_gone() {
   return 1
 }
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+# Where a window of that size is centred on the 1024x768 screen (no frames without a
+# window manager).
+centred() { [ "$(xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')" = "$2" ]; }
 # The root's children from the bottom of the stack to the top.
 stack_position() { xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tac | grep -n "$(printf '0x%x' "$1")\$" | cut -d: -f1; }
 menu() {  # menu KEY ITEMKEY: chooses an item of the main window's menu bar
@@ -44,6 +47,7 @@ menu() {  # menu KEY ITEMKEY: chooses an item of the main window's menu bar
 main=$(wait_for '^Quarvella Demo Version$') || fail "main window never appeared"
 splash=$(wait_for '^Published and Distributed By:$') || fail "splash never appeared"
 [ "$(size_of "$splash")" = 495x502 ] || fail "splash is $(size_of "$splash")"
+centred "$splash" 264,133 || fail "splash not centred"
 [ "$(stack_position "$splash")" -gt "$(stack_position "$main")" ] || fail "splash is below the main window"
 sleep 0.5
 import -window root "$shots/splash.png"
@@ -56,6 +60,7 @@ kill -0 "$pid" 2>/dev/null || fail "Exit was not held back by the splash"
 # A modal box opened while the splash is up goes above it.
 menu h a
 about=$(wait_for '^About$') || fail "About box never appeared over the splash"
+centred "$about" 333,221 || fail "About box not centred at its first showing"
 [ "$(stack_position "$about")" -gt "$(stack_position "$splash")" ] || fail "About box is below the splash"
 import -window root "$shots/about-over-splash.png"
 xdotool key Return
@@ -68,6 +73,7 @@ wait_gone '^Published and Distributed By:$' || fail "splash still up after its t
 menu h a
 about=$(wait_for '^About$') || fail "About box never appeared"
 [ "$(size_of "$about")" = 357x325 ] || fail "About box is $(size_of "$about")"
+centred "$about" 333,221 || fail "About box not where it was first shown, centred"
 sleep 0.3
 import -window root "$shots/about.png"
 xdotool key Return  # the button has the focus
@@ -81,6 +87,7 @@ sleep 0.8
 xdotool mousemove "$strip_x" "$strip_y" click --repeat 2 --delay 80 1
 gallery=$(wait_for '^Sneek Peek-Card Deck Samples') || fail "gallery never appeared"
 [ "$(size_of "$gallery")" = 518x526 ] || fail "gallery is $(size_of "$gallery")"
+centred "$gallery" 253,121 || fail "gallery not centred"
 sleep 0.3
 import -window root "$shots/gallery.png"
 xdotool key Return
