@@ -19,8 +19,11 @@ TComponent::~TComponent()
 
 void TComponent::DestroyComponents()
 {
-    while (!components_.empty())
-        delete components_.back();  // the child's destructor removes it from the list
+    while (!components_.empty()) {
+        TComponent* child = components_.back();
+        child->BeforeDestruction();
+        delete child;  // the child's destructor removes it from the list
+    }
 }
 
 void TComponent::Remove(TComponent* child)

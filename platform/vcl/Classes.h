@@ -35,6 +35,9 @@ public:
     virtual bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder);
     // Called once the whole description has been read and every reference can be found.
     virtual void Loaded() {}
+    // Called by the owner just before it deletes this component, while the object is
+    // still whole, so that handlers of a derived class can still run.
+    virtual void BeforeDestruction() {}
     // Takes a component that a description nests inside this one (a control inside a
     // panel, an item inside a menu). Returns false when it cannot hold it.
     virtual bool AdoptChild(TComponent*) { return false; }

@@ -82,10 +82,18 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(this))
 
 TForm::~TForm()
 {
+    BeforeDestruction();
+    DestroyComponents();
+}
+
+void TForm::BeforeDestruction()
+{
+    if (destroying_)
+        return;
+    destroying_ = true;
     if (window_->isVisible())
         window_->hide();
     DispatchEvent(OnDestroy, this);
-    DestroyComponents();
 }
 
 QWidget* TForm::ClientWidget() const

@@ -77,6 +77,9 @@ public:
 
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
     void Loaded() override;
+    // Hides the window and raises OnDestroy, once; the destructor does it for a window
+    // that no owner deletes.
+    void BeforeDestruction() override;
 
     // The description that a window module reads, by module name; tests may put another
     // text in its place to see how start-up meets a broken one.
@@ -100,6 +103,7 @@ private:
     void CloseRequested();
 
     FormWindow* window_;
+    bool destroying_ = false;
     std::string caption_;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     std::vector<std::string> borderIcons_ = {"biSystemMenu", "biMinimize", "biMaximize"};
