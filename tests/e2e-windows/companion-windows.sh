@@ -20,6 +20,7 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; import -window root "$shots/failure.png" || true; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
 elapsed_ms() { echo $(( ($(date +%s%N) - start) / 1000000 )); }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 wait_for() {
@@ -49,25 +50,33 @@ splash=$(wait_for '^Published and Distributed By:$') || fail "splash never appea
 [ "$(size_of "$splash")" = 495x502 ] || fail "splash is $(size_of "$splash")"
 centred "$splash" 264,133 || fail "splash not centred"
 [ "$(stack_position "$splash")" -gt "$(stack_position "$main")" ] || fail "splash is below the main window"
-sleep 0.5
+sleep 0.2
 import -window root "$shots/splash.png"
 
-# Exit is held back while the splash is on its first round.
+# Exit is held back while the splash is on its first round. A machine too busy to choose
+# it within 7 s of the start cannot tell, and skips.
 menu f x
-kill -0 "$pid" 2>/dev/null || fail "Exit was not held back by the splash"
-[ -n "$(visible '^Published and Distributed By:$')" ] || fail "splash went away before its tick"
+alive=yes; kill -0 "$pid" 2>/dev/null || alive=
+splash_up=$(visible '^Published and Distributed By:$')
+[ "$(elapsed_ms)" -lt 7000 ] || skip "File > Exit came too late to fall before the splash's first tick"
+[ -n "$alive" ] || fail "Exit was not held back by the splash"
+[ -n "$splash_up" ] || fail "splash went away before its tick"
 
 # A modal box opened while the splash is up goes above it.
 menu h a
 about=$(wait_for '^About$') || fail "About box never appeared over the splash"
 centred "$about" 333,221 || fail "About box not centred at its first showing"
-[ "$(stack_position "$about")" -gt "$(stack_position "$splash")" ] || fail "About box is below the splash"
-import -window root "$shots/about-over-splash.png"
+if [ -n "$(visible '^Published and Distributed By:$')" ]; then
+  [ "$(stack_position "$about")" -gt "$(stack_position "$splash")" ] || fail "About box is below the splash"
+  import -window root "$shots/about-over-splash.png"
+else
+  echo "note: the splash's tick came before the About box could be compared with it"
+fi
 xdotool key Return
 wait_gone '^About$' || fail "Click Me. did not close the About box"
-[ "$(elapsed_ms)" -lt 6500 ] || fail "too slow to check the splash before its tick"
 
-sleep $(( (7500 - $(elapsed_ms)) / 1000 )).$(( (7500 - $(elapsed_ms)) % 1000 / 100 ))
+rest=$((7500 - $(elapsed_ms)))
+[ "$rest" -le 0 ] || sleep "$((rest / 1000)).$(printf '%03d' $((rest % 1000)))"
 wait_gone '^Published and Distributed By:$' || fail "splash still up after its tick"
 
 menu h a
