@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "WindowTest.h"
 #include "app/Startup.h"
@@ -126,7 +128,7 @@ TEST_F(Splash, ShownCentredWithoutFrameAndAboveTheOthers)
     EXPECT_EQ(w->pos(), QPoint((screen.width() - 495) / 2, (screen.height() - 502) / 2));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
-    // Clicks on the splash do nothing: it stays up and the flags stay as they were.
+    // Clicks on the splash do nothing: it stays up until its tick.
     ClickClient(SplashScreen, {250, 250});
     ClickClient(SplashScreen, {250, 250}, true);
     Settle();
