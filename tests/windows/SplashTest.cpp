@@ -14,13 +14,17 @@
 
 namespace {
 
-// Counts how often a widget is shown.
+// Counts how often a widget is shown, and notes the activation flag at the last showing.
 class ShowCounter : public QObject {
 public:
     int shows = 0;
+    int firstActivationAtShow = -1;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        shows += event->type() == QEvent::Show;
+        if (event->type() == QEvent::Show) {
+            ++shows;
+            firstActivationAtShow = FirstActivation;
+        }
         return false;
     }
 };
@@ -46,6 +50,7 @@ protected:
             real(sender);
         };
         counter.shows = 0;
+        counter.firstActivationAtShow = -1;
         SplashScreen->Widget()->installEventFilter(&counter);
         activations = 0;
     }
@@ -113,6 +118,7 @@ TEST_F(Splash, StatesFollowActivationsAndTicks)
             EXPECT_TRUE(SplashScreen->Timer1->Running()) << "the timer repeats";
         }
         EXPECT_EQ(counter.shows, c.shows);
+        EXPECT_EQ(counter.firstActivationAtShow, c.shows ? 0 : -1) << "the flag is cleared before the showing";
         EXPECT_EQ(FirstActivation, c.shows ? 0 : 1);
     }
 }
