@@ -5,7 +5,7 @@
 # Usage: more-games-e2e.sh <disc folder> <recorder program>
 set -euo pipefail
 if [ -z "${E2E_ON_SCREEN:-}" ]; then
-  exec env E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  exec env -u QT_QPA_PLATFORM E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 disc=$1
 recorder=$2
