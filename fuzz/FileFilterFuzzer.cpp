@@ -1,0 +1,82 @@
+// Feeds arbitrary filters and typed names to the rules of the file-open dialog. The
+// input's first line is a filter as the dialogs write it ("label|pattern|..."), the rest
+// a name as the user types it.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "platform/win32/OpenFileName.h"
+
+namespace {
+
+// The NUL-separated list the file-open call receives for a "|"-separated filter.
+std::string FilterList(std::string_view filter)
+{
+    std::string list(filter);
+    for (char& c : list)
+        if (c == '|')
+            c = '\0';
+    return list + std::string(2, '\0');
+}
+
+void CheckEntries(const std::vector<openfile::FilterEntry>& entries, std::string_view name)
+{
+    for (const openfile::FilterEntry& entry : entries) {
+        Require(!entry.label.empty(), "an entry has a label");
+        for (const std::string& mask : entry.masks) {
+            Require(!mask.empty() && mask.find(';') == std::string::npos, "a mask is one non-empty piece");
+            Require(std::string_view(" \t").find(mask.front()) == std::string_view::npos
+                        && std::string_view(" \t").find(mask.back()) == std::string_view::npos,
+                    "a mask has no blanks around it");
+            Require(openfile::MatchesMask(mask, mask) || mask.find_first_of("*?") != std::string::npos,
+                    "a plain mask matches its own text");
+        }
+        openfile::MatchesAny(name, entry.masks);
+    }
+    Require(openfile::MatchesMask(name, "*"), "a lone star matches every name");
+}
+
+void CheckTyped(std::string_view typed, const std::string& list, const std::vector<openfile::FilterEntry>& entries)
+{
+    auto none = [](const std::string&) { return false; };
+    auto all = [](const std::string&) { return true; };
+    openfile::Typed result = openfile::InterpretTyped(typed, "/disc/Free Games", "qvx", none, none);
+    if (result.kind == openfile::TypedKind::File || result.kind == openfile::TypedKind::Folder)
+        Require(!result.path.empty() && result.path.front() == '/', "a typed name becomes an absolute path");
+    openfile::InterpretTyped(typed, "/disc", typed, all, all);
+    openfile::DefaultExtension(typed);
+
+    openfile::StartPoint start = openfile::StartingPoint(typed, typed, "/disc", none);
+    Require(start.folder == "/disc", "with no folder found the dialog starts in the current one");
+
+    // The record as the dialog component fills it, with the typed text as its file name.
+    char file[MAX_PATH] = {};
+    std::copy_n(typed.begin(), std::min<std::size_t>(typed.size(), sizeof file), file);
+    OPENFILENAMEA ofn;
+    ofn.lpstrFilter = list.c_str();
+    ofn.nFilterIndex = static_cast<DWORD>(typed.size());
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "racinggames";
+    openfile::Request request = openfile::RequestFrom(ofn, "/disc", none);
+    Require(request.entry >= 0 && (request.entries.empty() || std::size_t(request.entry) < request.entries.size()),
+            "the selected entry is one of the list");
+
+    openfile::Choice choice{result.path, static_cast<int>(entries.size())};
+    if (openfile::Deliver(choice, ofn))
+        Require(std::memcmp(file, result.path.c_str(), result.path.size() + 1) == 0, "a delivered path arrives whole, closing NUL included");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    auto [filter, typed] = FirstLineAndRest(AsText(data, size));
+    std::string list = FilterList(filter);
+    std::vector<openfile::FilterEntry> entries = openfile::ParseFilterList(list.c_str());
+    CheckEntries(entries, typed);
+    CheckTyped(typed, list, entries);
+    return 0;
+}
