@@ -66,7 +66,8 @@ void CheckTyped(std::string_view typed, const std::string& list, const std::vect
 
     openfile::Choice choice{result.path, static_cast<int>(entries.size())};
     if (openfile::Deliver(choice, ofn))
-        Require(std::memcmp(file, result.path.c_str(), result.path.size() + 1) == 0, "a delivered path arrives whole, closing NUL included");
+        Require(std::memcmp(file, result.path.c_str(), result.path.size() + 1) == 0,
+                "a delivered path arrives whole, closing NUL included");
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ std::string Written(const FormObject& object)
 
 bool SameValue(const FormValue& a, const FormValue& b)
 {
-    return a.kind == b.kind && a.text == b.text && a.number == b.number && a.boolean == b.boolean
-        && a.items == b.items;
+    return a.kind == b.kind && a.text == b.text && a.number == b.number && a.boolean == b.boolean && a.items == b.items;
 }
 
 bool SameTree(const FormObject& a, const FormObject& b)
@@ -100,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FormObject reread;
     try {
         reread = ParseDescription(again, "rewritten.form");
-    } catch (const EReadError& e) {
+    } catch (const EReadError&) {
         Require(false, "a description that was read can be read again once written out");
     }
     Require(SameTree(root, reread), "writing a description out and reading it back keeps it");
