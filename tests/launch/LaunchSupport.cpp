@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -126,8 +127,17 @@ int CountChildren()
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        // A process may end while it is looked at: whatever cannot be read is skipped.
+        std::string stat;
+        int fd = open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[1024];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        close(fd);
+        if (n <= 0)
+            continue;
+        stat.assign(buffer, static_cast<std::size_t>(n));
         // The command name may hold blanks and parentheses; the fields after it do not.
         std::size_t close = stat.rfind(')');
         if (close == std::string::npos)
