@@ -1,21 +1,7 @@
 #pragma once
 // The process-start call of the system layer and the records it takes, carried over to
 // a POSIX system. Only what the launcher relies on is here.
-#include <cstdint>
-
-using BOOL = int;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using LPSTR = char*;
-using LPBYTE = unsigned char*;
-using HANDLE = void*;
-
-#ifndef FALSE
-#define FALSE 0
-#endif
-#ifndef TRUE
-#define TRUE 1
-#endif
+#include "platform/win32/WinTypes.h"
 
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 constexpr WORD SW_SHOW = 5;

@@ -1,11 +1,13 @@
 #pragma once
-// The plain types that the system-call stand-ins share. Other headers of this layer may
-// declare the same aliases and values; the repeats below are identical and harmless.
+// The plain types that the system-call stand-ins share.
 #include <cstdint>
 
 using BOOL = int;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
+using LPSTR = char*;
+using LPBYTE = unsigned char*;
+using HANDLE = void*;
 
 #ifndef FALSE
 #define FALSE 0
