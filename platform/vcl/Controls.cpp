@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -213,6 +214,8 @@ void TWinControl::InsertControl(TControl* control)
 
 void TWinControl::RemoveControl(TControl* control)
 {
+    if (auto* surface = dynamic_cast<ControlSurface*>(ClientWidget()))
+        surface->Forget(control);
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
@@ -246,6 +249,72 @@ void ControlSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     control_->PaintClient(painter);
+    if (focused_ && hasFocus()) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(focused_->BoundsRect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void ControlSurface::UpdateKeyboardAccess()
+{
+    setFocusPolicy(Commands().empty() ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+std::vector<TGraphicControl*> ControlSurface::Commands() const
+{
+    std::vector<TGraphicControl*> commands;
+    for (TControl* c : control_->Controls())
+        if (auto* g = dynamic_cast<TGraphicControl*>(c); g && g->Visible() && (g->OnClick || g->OnDblClick))
+            commands.push_back(g);
+    return commands;
+}
+
+void ControlSurface::Forget(TControl* control)
+{
+    if (focused_ == control)
+        focused_ = nullptr;
+    if (pressed_ == control)
+        pressed_ = nullptr;
+}
+
+void ControlSurface::SetFocused(TGraphicControl* control)
+{
+    focused_ = control;
+    std::string hint = control ? control->EffectiveHint() : std::string();
+    setAccessibleName(QString::fromStdString(hint.empty() && control ? control->Name() : hint));
+    update();
+}
+
+bool ControlSurface::focusNextPrevChild(bool next)
+{
+    std::vector<TGraphicControl*> commands = Commands();
+    if (commands.empty())
+        return QWidget::focusNextPrevChild(next);
+    auto it = std::find(commands.begin(), commands.end(), focused_);
+    int count = static_cast<int>(commands.size());
+    int index = it == commands.end() ? (next ? 0 : count - 1)
+                                     : (static_cast<int>(it - commands.begin()) + (next ? 1 : count - 1)) % count;
+    SetFocused(commands[index]);
+    return true;
+}
+
+void ControlSurface::keyPressEvent(QKeyEvent* event)
+{
+    bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (!press || !focused_ || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (focused_->OnClick)
+        focused_->Click();
+    else
+        focused_->DblClick();
+}
+
+void ControlSurface::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 TControl* ControlSurface::ControlAt(QPoint point) const

@@ -234,6 +234,7 @@ void TForm::Loaded()
         if (!activeControl_)
             throw FormValueError("ActiveControl: no control named " + activeControlName_);
     }
+    window_->client->UpdateKeyboardAccess();
     if (!iconName_.empty())
         window_->setWindowIcon(QIcon(QString::fromStdString(":/assets/" + iconName_)));
 

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "platform/vcl/Application.h"
@@ -178,4 +179,27 @@ TEST_F(MainWindow, PicturesAreStretchedOnBlackAndStayWhenMaximised)
     QImage after = Form1->ClientWidget()->grab().toImage();
     EXPECT_EQ(after.copy(0, 0, 393, 569), before);
     EXPECT_EQ(after.pixelColor(after.width() - 1, after.height() - 1), QColor(Qt::black));
+}
+
+TEST_F(MainWindow, PictureCommandsAreReachableFromTheKeyboard)
+{
+    auto* client = static_cast<ControlSurface*>(Form1->ClientWidget());
+    auto key = [client](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(client, &press);
+    };
+    EXPECT_EQ(client->focusPolicy(), Qt::StrongFocus);
+    key(Qt::Key_Return);  // nothing chosen yet: nothing runs
+    EXPECT_EQ(clicks + galleryOpens, 0);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(client->Focused(), Form1->Image6);
+    key(Qt::Key_Space);
+    EXPECT_EQ(galleryOpens, 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(client->Focused(), Form1->Image3);
+    EXPECT_EQ(client->accessibleName().toStdString(), "Click your left mouse button to install the game.");
+    key(Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(client->Focused(), Form1->Image6) << "Tab wraps around";
 }
