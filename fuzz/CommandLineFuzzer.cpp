@@ -57,12 +57,24 @@ void CheckLookup(const std::string& program, std::string_view path)
     }
 }
 
+// The dialogs start a confirmed file by wrapping its path in double quotes: the line must
+// give back exactly that path, or nothing when a quote inside would make it another file.
+void CheckQuotedPath(std::string_view path)
+{
+    std::optional<CommandLine> parsed = ParseCommandLine("\"" + std::string(path) + "\"");
+    if (path.empty() || path.find('"') != std::string_view::npos)
+        Require(!parsed, "a quoted path that the line cannot carry starts nothing");
+    else
+        Require(parsed && parsed->program == path && parsed->args.empty(), "a quoted path comes back whole");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto [line, path] = FirstLineAndRest(AsText(data, size));
     ClassifyImage(line);
+    CheckQuotedPath(line);
     std::optional<CommandLine> parsed = ParseCommandLine(line);
     if (!parsed) {
         bool simple = line.find('"') == std::string_view::npos && !line.empty() && line[0] != ' ' && line[0] != '\t';
