@@ -21,6 +21,32 @@ std::string FilterList(std::string_view filter)
     return list + std::string(2, '\0');
 }
 
+// The plain definition of a mask match, as a table over every pair of prefixes: slow,
+// but too simple to be wrong, so the fast matcher is held against it.
+bool ReferenceMatch(std::string_view name, std::string_view mask)
+{
+    if (mask == "*.*")
+        return true;
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    // matched[j]: the name's first i characters match the mask's first j.
+    std::vector<bool> matched(mask.size() + 1), next(mask.size() + 1);
+    matched[0] = true;
+    for (std::size_t j = 1; j <= mask.size(); ++j)
+        matched[j] = matched[j - 1] && mask[j - 1] == '*';
+    for (char c : name) {
+        next[0] = false;
+        for (std::size_t j = 1; j <= mask.size(); ++j) {
+            char m = mask[j - 1];
+            if (m == '*')
+                next[j] = next[j - 1] || matched[j];
+            else
+                next[j] = matched[j - 1] && (m == '?' || fold(m) == fold(c));
+        }
+        matched.swap(next);
+    }
+    return matched[mask.size()];
+}
+
 void CheckEntries(const std::vector<openfile::FilterEntry>& entries, std::string_view name)
 {
     for (const openfile::FilterEntry& entry : entries) {
@@ -33,6 +59,10 @@ void CheckEntries(const std::vector<openfile::FilterEntry>& entries, std::string
             Require(openfile::MatchesMask(mask, mask) || mask.find_first_of("*?") != std::string::npos,
                     "a plain mask matches its own text");
         }
+        if (name.size() <= 256)
+            for (const std::string& mask : entry.masks)
+                Require(openfile::MatchesMask(name, mask) == ReferenceMatch(name, mask),
+                        "a mask matches exactly the names its wildcards describe");
         openfile::MatchesAny(name, entry.masks);
     }
     Require(openfile::MatchesMask(name, "*"), "a lone star matches every name");
