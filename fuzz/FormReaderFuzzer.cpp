@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the window-description reader. Text it cannot read must end in
 // its own read error; whatever it reads must come back the same when written out again.
+#include <charconv>
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
@@ -79,20 +80,34 @@ void CheckLines(const FormObject& object, int lines)
         CheckLines(child, lines);
 }
 
+// A read error names the file and a line of the text: "Error reading F, line N: ...".
+void CheckErrorLine(std::string_view message, int lines)
+{
+    constexpr std::string_view prefix = "Error reading fuzz.form, line ";
+    Require(message.starts_with(prefix), "a read error names the file and the line");
+    message.remove_prefix(prefix.size());
+    int line = 0;
+    auto [end, ec] = std::from_chars(message.data(), message.data() + message.size(), line);
+    Require(ec == std::errc() && end != message.data() + message.size() && *end == ':',
+            "a read error gives the line as a number");
+    Require(line >= 1 && line <= lines, "a read error names a line of the text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view text = AsText(data, size);
-    FormObject root;
-    try {
-        root = ParseDescription(text, "fuzz.form");
-    } catch (const EReadError&) {
-        return 0;
-    }
     int lines = 1;
     for (char c : text)
         lines += c == '\n';
+    FormObject root;
+    try {
+        root = ParseDescription(text, "fuzz.form");
+    } catch (const EReadError& e) {
+        CheckErrorLine(e.what(), lines);
+        return 0;
+    }
     CheckLines(root, lines);
 
     std::string again = Written(root);
