@@ -1,5 +1,8 @@
-// A bare Qt window the size of the launcher's main window, with nothing in it.
+// A bare Qt window of the launcher's main window's outer size: a black client area under
+// a menu bar with two empty menus, and nothing else.
 #include <QApplication>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -7,7 +10,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle("Bare Window");
-    window.setFixedSize(393, 569 + 22);
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QMenuBar(&window);
+    bar->addMenu("&File");
+    bar->addMenu("&Help");
+    layout->setMenuBar(bar);
+    window.setFixedSize(393, 569 + bar->sizeHint().height());
     window.setStyleSheet("background: black");
     window.show();
     return app.exec();
