@@ -15,6 +15,5 @@ void LaunchInstaller(char* commandLine)
     si.cbReserved2 = 0;
     si.lpReserved2 = nullptr;
     si.wShowWindow = SW_SHOW;
-    CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                   &LaunchRecords.ProcessInfo);
+    CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &LaunchRecords.ProcessInfo);
 }

@@ -3,16 +3,16 @@
 // Usage: launch-bench [rounds]
 #include "app/LaunchInstaller.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -111,9 +111,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < rounds; ++i) {
         for (int k = 0; k < 3; ++k) {
             switch ((i + k) % 3) {
-            case 0: TimeLaunchInstaller(fifo, launch); break;
-            case 1: TimeBareSpawn(fifo, program, false, bare); break;
-            default: TimeBareSpawn(fifo, program, true, session); break;
+            case 0:
+                TimeLaunchInstaller(fifo, launch);
+                break;
+            case 1:
+                TimeBareSpawn(fifo, program, false, bare);
+                break;
+            default:
+                TimeBareSpawn(fifo, program, true, session);
+                break;
             }
         }
     }
@@ -122,20 +128,20 @@ int main(int argc, char** argv)
     rmdir(folder);
 
     std::printf("%d rounds, times in microseconds     median     p90\n", rounds);
-    std::printf("LaunchInstaller to program running  %7.1f %7.1f\n",
-                launch.Percentile(launch.total, 0.5), launch.Percentile(launch.total, 0.9));
-    std::printf("posix_spawn to program running      %7.1f %7.1f\n",
-                bare.Percentile(bare.total, 0.5), bare.Percentile(bare.total, 0.9));
-    std::printf("posix_spawn, new session, running   %7.1f %7.1f\n",
-                session.Percentile(session.total, 0.5), session.Percentile(session.total, 0.9));
-    std::printf("LaunchInstaller returned after      %7.1f %7.1f\n",
-                launch.Percentile(launch.blocking, 0.5), launch.Percentile(launch.blocking, 0.9));
-    std::printf("posix_spawn returned after          %7.1f %7.1f\n",
-                bare.Percentile(bare.blocking, 0.5), bare.Percentile(bare.blocking, 0.9));
+    std::printf("LaunchInstaller to program running  %7.1f %7.1f\n", launch.Percentile(launch.total, 0.5),
+                launch.Percentile(launch.total, 0.9));
+    std::printf("posix_spawn to program running      %7.1f %7.1f\n", bare.Percentile(bare.total, 0.5),
+                bare.Percentile(bare.total, 0.9));
+    std::printf("posix_spawn, new session, running   %7.1f %7.1f\n", session.Percentile(session.total, 0.5),
+                session.Percentile(session.total, 0.9));
+    std::printf("LaunchInstaller returned after      %7.1f %7.1f\n", launch.Percentile(launch.blocking, 0.5),
+                launch.Percentile(launch.blocking, 0.9));
+    std::printf("posix_spawn returned after          %7.1f %7.1f\n", bare.Percentile(bare.blocking, 0.5),
+                bare.Percentile(bare.blocking, 0.9));
     const double median = launch.Percentile(launch.total, 0.5);
-    std::printf("ratio of medians, to program running: %.2f against posix_spawn, "
-                "%.2f against posix_spawn with a new session\n",
-                median / bare.Percentile(bare.total, 0.5),
-                median / session.Percentile(session.total, 0.5));
+    std::printf(
+        "ratio of medians, to program running: %.2f against posix_spawn, "
+        "%.2f against posix_spawn with a new session\n",
+        median / bare.Percentile(bare.total, 0.5), median / session.Percentile(session.total, 0.5));
     return 0;
 }

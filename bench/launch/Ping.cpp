@@ -1,7 +1,7 @@
 // Writes one byte into the FIFO that QUARVELLA_PING names, to say it is running.
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdlib>
 
 int main()
 {

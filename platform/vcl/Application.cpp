@@ -89,7 +89,8 @@ void TApplication::Terminate()
 {
     terminated_ = true;
     // exit, not quit: quit would first ask every window to close, and ours refuse.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException()

@@ -21,8 +21,8 @@ TComponent* Make(TComponent* owner)
 TComponent* CreateComponent(const std::string& className, TComponent* owner)
 {
     static const std::map<std::string, TComponent* (*)(TComponent*)> classes = {
-        {"TImage", Make<TImage>},       {"TLabel", Make<TLabel>},     {"TPanel", Make<TPanel>},
-        {"TButton", Make<TButton>},     {"TTimer", Make<TTimer>},     {"TMainMenu", Make<TMainMenu>},
+        {"TImage", Make<TImage>},       {"TLabel", Make<TLabel>},           {"TPanel", Make<TPanel>},
+        {"TButton", Make<TButton>},     {"TTimer", Make<TTimer>},           {"TMainMenu", Make<TMainMenu>},
         {"TMenuItem", Make<TMenuItem>}, {"TOpenDialog", Make<TOpenDialog>},
     };
     auto it = classes.find(className);

@@ -186,8 +186,8 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
                 throw FormValueError("unknown border icon " + icon);
         borderIcons_ = value.AsSet();
     } else if (name == "FormStyle") {
-        formStyle_ = lookup(std::map<std::string, TFormStyle, std::less<>>{
-            {"fsNormal", TFormStyle::fsNormal}, {"fsStayOnTop", TFormStyle::fsStayOnTop}});
+        formStyle_ = lookup(std::map<std::string, TFormStyle, std::less<>>{{"fsNormal", TFormStyle::fsNormal},
+                                                                           {"fsStayOnTop", TFormStyle::fsStayOnTop}});
     } else if (name == "Position") {
         position_ = lookup(std::map<std::string, TPosition, std::less<>>{
             {"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}});
@@ -202,8 +202,8 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
         // The layout is kept in pixels as stored, whatever face stands in for the
         // designer's font; high-density screens scale the whole window instead.
         value.AsInt();
-    } else if (name == "OldCreateOrder" || name == "Scaled" || name == "VertScrollBar.Visible" ||
-               name == "HorzScrollBar.Visible" || name == "HorzScrollBar.Tracking") {
+    } else if (name == "OldCreateOrder" || name == "Scaled" || name == "VertScrollBar.Visible"
+               || name == "HorzScrollBar.Visible" || name == "HorzScrollBar.Tracking") {
         value.AsBool();  // the client area never scrolls: its controls always fit
     } else if (name == "OnActivate") {
         OnActivate = binder.Handler(value);
@@ -247,8 +247,8 @@ void TForm::Loaded()
         flags |= Qt::FramelessWindowHint;
         break;
     case TFormBorderStyle::bsDialog:
-        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                Qt::WindowCloseButtonHint;
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                | Qt::WindowCloseButtonHint;
         break;
     default:
         flags |= Qt::WindowTitleHint;

@@ -10,8 +10,8 @@
 TColor ColorFromValue(const FormValue& value)
 {
     static const std::map<std::string, TColor, std::less<>> names = {
-        {"clBlack", clBlack},     {"clRed", clRed},         {"clGray", clGray},
-        {"clSilver", clSilver},   {"clWhite", clWhite},     {"clBtnFace", clBtnFace},
+        {"clBlack", clBlack},           {"clRed", clRed},     {"clGray", clGray},
+        {"clSilver", clSilver},         {"clWhite", clWhite}, {"clBtnFace", clBtnFace},
         {"clWindowText", clWindowText},
     };
     if (value.kind == FormValue::Kind::Integer)

@@ -34,8 +34,7 @@ std::optional<CommandLine> ParseCommandLine(std::string_view line)
     if (!program || program->empty())
         return std::nullopt;
     std::string_view rest = line.substr(pos);
-    if (rest.find('"') != std::string_view::npos
-        || (line[0] != '"' && program->find('"') != std::string::npos))
+    if (rest.find('"') != std::string_view::npos || (line[0] != '"' && program->find('"') != std::string::npos))
         return std::nullopt;
 
     CommandLine result{std::move(*program), {}};

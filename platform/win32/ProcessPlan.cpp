@@ -33,8 +33,7 @@ std::optional<ProcessPlan> PlanProcess(const char* applicationName, const char* 
 
     ProcessPlan plan;
     if (ReadImageKind(*found) == ImageKind::Windows) {
-        std::optional<std::string> runner =
-            FindFirst(PathCandidates("wine", places.path), IsExecutableFile);
+        std::optional<std::string> runner = FindFirst(PathCandidates("wine", places.path), IsExecutableFile);
         if (!runner)
             return std::nullopt;
         plan.file = *runner;

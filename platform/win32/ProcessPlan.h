@@ -5,7 +5,7 @@
 #include <vector>
 
 struct ProcessPlan {
-    std::string file;               // what the kernel is asked to execute
+    std::string file;  // what the kernel is asked to execute
     std::vector<std::string> argv;
 };
 

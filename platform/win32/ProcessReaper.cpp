@@ -1,16 +1,16 @@
 #include "platform/win32/ProcessReaper.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
-#include <mutex>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {

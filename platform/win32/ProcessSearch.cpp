@@ -2,10 +2,10 @@
 
 #include "platform/win32/CommandLine.h"
 
-#include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <cstdlib>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/win32/ProcessSpawn.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <csignal>
 
 namespace {
 
@@ -29,12 +29,11 @@ public:
         sigfillset(&all);
         // A new session keeps the process alive and apart when the launcher's terminal
         // or process group goes; signals the launcher ignores or blocks are not passed on.
-        return posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK
-                                                    | POSIX_SPAWN_SETSIGDEF) == 0
-            && posix_spawnattr_setsigmask(&attr_, &none) == 0
-            && posix_spawnattr_setsigdefault(&attr_, &all) == 0
-            && posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0
-            && posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+        return posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)
+                   == 0
+               && posix_spawnattr_setsigmask(&attr_, &none) == 0 && posix_spawnattr_setsigdefault(&attr_, &all) == 0
+               && posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0
+               && posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
     }
 
     const posix_spawnattr_t* Attr() const { return &attr_; }
@@ -47,8 +46,7 @@ private:
 
 }  // namespace
 
-pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv,
-                    char* const* envp)
+pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp)
 {
     SpawnSetup setup;
     if (!setup.Prepare())

@@ -6,10 +6,9 @@
 
 #include <unistd.h>
 
-BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine,
-                    void* /*lpProcessAttributes*/, void* /*lpThreadAttributes*/,
-                    BOOL /*bInheritHandles*/, DWORD /*dwCreationFlags*/, void* lpEnvironment,
-                    const char* lpCurrentDirectory, STARTUPINFOA* lpStartupInfo,
+BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine, void* /*lpProcessAttributes*/,
+                    void* /*lpThreadAttributes*/, BOOL /*bInheritHandles*/, DWORD /*dwCreationFlags*/,
+                    void* lpEnvironment, const char* lpCurrentDirectory, STARTUPINFOA* lpStartupInfo,
                     PROCESS_INFORMATION* lpProcessInformation)
 {
     if (!lpStartupInfo || !lpProcessInformation || lpEnvironment || lpCurrentDirectory)

@@ -56,8 +56,7 @@ struct PROCESS_INFORMATION {
 // lpProcessInformation is written only on success. The security attributes,
 // bInheritHandles and dwCreationFlags have no meaning here: descriptors beyond 0 to 2
 // are never inherited.
-BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine,
-                    void* lpProcessAttributes, void* lpThreadAttributes,
-                    BOOL bInheritHandles, DWORD dwCreationFlags, void* lpEnvironment,
+BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine, void* lpProcessAttributes,
+                    void* lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags, void* lpEnvironment,
                     const char* lpCurrentDirectory, STARTUPINFOA* lpStartupInfo,
                     PROCESS_INFORMATION* lpProcessInformation);

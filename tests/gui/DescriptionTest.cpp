@@ -33,8 +33,10 @@ TEST(Description, ErrorsNameFileLineAndWhatWasWrong)
     } cases[] = {
         {Wrap("  Caption = 12\n" + image), "Probe.form, line 2, Probe.Caption: a quoted text is expected"},
         {Wrap(image + "  object Image2: TImagine\n  end\n"), "Probe.form, line 5, Image2: unknown class TImagine"},
-        {Wrap("  object Image1: TImage\n    OnClick = Clickd\n  end\n"), "line 3, Image1.OnClick: no handler named Clickd"},
-        {Wrap("  object Image1: TImage\n    Picture = 'nothing.bmp'\n  end\n"), "line 3, Image1.Picture: no picture named nothing.bmp"},
+        {Wrap("  object Image1: TImage\n    OnClick = Clickd\n  end\n"),
+         "line 3, Image1.OnClick: no handler named Clickd"},
+        {Wrap("  object Image1: TImage\n    Picture = 'nothing.bmp'\n  end\n"),
+         "line 3, Image1.Picture: no picture named nothing.bmp"},
         {Wrap("  object Image1: TTimer\n  end\n"), "Probe.form: Image1 is of the wrong class"},
         {Wrap(""), "Probe.form: no component named Image1"},
         {Wrap("  BorderStyle = bsRound\n" + image), "line 2, Probe.BorderStyle: unknown value bsRound"},

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "platform/vcl/Application.h"
@@ -62,7 +62,8 @@ TEST_F(MainWindow, ClicksCountAsPressAndReleaseOverThePicture)
           {E::MouseButtonRelease, onPicture},
           {E::MouseButtonDblClick, onPicture},
           {E::MouseButtonRelease, onPicture}},
-         1, 0},
+         1,
+         0},
         {"three separate clicks",
          {{E::MouseButtonPress, onPicture},
           {E::MouseButtonRelease, onPicture},
@@ -70,16 +71,24 @@ TEST_F(MainWindow, ClicksCountAsPressAndReleaseOverThePicture)
           {E::MouseButtonRelease, onPicture},
           {E::MouseButtonPress, onPicture},
           {E::MouseButtonRelease, onPicture}},
-         3, 0},
-        {"press on picture, release on black", {{E::MouseButtonPress, onPicture}, {E::MouseButtonRelease, onBlack}}, 0, 0},
-        {"press on black, release on picture", {{E::MouseButtonPress, onBlack}, {E::MouseButtonRelease, onPicture}}, 0, 0},
+         3,
+         0},
+        {"press on picture, release on black",
+         {{E::MouseButtonPress, onPicture}, {E::MouseButtonRelease, onBlack}},
+         0,
+         0},
+        {"press on black, release on picture",
+         {{E::MouseButtonPress, onBlack}, {E::MouseButtonRelease, onPicture}},
+         0,
+         0},
         {"single click on the strip", {{E::MouseButtonPress, onStrip}, {E::MouseButtonRelease, onStrip}}, 0, 0},
         {"double click on the strip",
          {{E::MouseButtonPress, onStrip},
           {E::MouseButtonRelease, onStrip},
           {E::MouseButtonDblClick, onStrip},
           {E::MouseButtonRelease, onStrip}},
-         0, 1},
+         0,
+         1},
     };
     for (const auto& c : cases) {
         clicks = galleryOpens = 0;
@@ -146,7 +155,8 @@ TEST_F(MainWindow, HintsComeFromTheInnermostControlThatShowsThem)
     for (const auto& c : cases) {
         hints.Cancel();
         QWidget* client = Form1->ClientWidget();
-        QMouseEvent move(QEvent::MouseMove, c.at, client->mapToGlobal(c.at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, c.at, client->mapToGlobal(c.at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(client, &move);
         EXPECT_EQ(hints.PendingText(), c.text);
         EXPECT_EQ(hints.PendingDelay(), THintManager::HintPause);

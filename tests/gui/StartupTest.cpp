@@ -66,7 +66,8 @@ TEST_F(Startup, CreatesWindowsInOrderShowsMainCentredAndDestroysInReverse)
     EXPECT_TRUE(Form1->Widget()->isVisible()) << "closing ends the loop; the clean-up hides";
     Application->DoneApplication();
 
-    std::vector<std::string> order = {"Form1", "OKBottomDlg", "AboutVORIX", "OtherProducts", "SplashScreen", "SneekPeek"};
+    std::vector<std::string> order = {"Form1",         "OKBottomDlg",  "AboutVORIX",
+                                      "OtherProducts", "SplashScreen", "SneekPeek"};
     EXPECT_EQ(created, order);
     std::reverse(order.begin(), order.end());
     EXPECT_EQ(destroyed, order);
@@ -120,9 +121,16 @@ TEST(ErrorBox, FullStopRule)
         const char* message;
         const char* shown;
     } cases[] = {
-        {"Disk full", "Disk full."},   {"Done.", "Done."},   {"Stop!", "Stop!"},     {"Why?", "Why?."},
-        {"Count 3", "Count 3."},       {"(x)", "(x)"},       {"trailing ", "trailing "},
-        {"Key:", "Key:."},             {"", ""},             {"caf\xC3\xA9", "caf\xC3\xA9."},
+        {"Disk full", "Disk full."},
+        {"Done.", "Done."},
+        {"Stop!", "Stop!"},
+        {"Why?", "Why?."},
+        {"Count 3", "Count 3."},
+        {"(x)", "(x)"},
+        {"trailing ", "trailing "},
+        {"Key:", "Key:."},
+        {"", ""},
+        {"caf\xC3\xA9", "caf\xC3\xA9."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExceptionBoxText(c.message), c.shown) << c.message;

@@ -35,10 +35,10 @@ TEST(CommandLine, RefusesLinesADoubleQuoteMakesAmbiguous)
         "\"\"",
         " leading-blank.qvx",
         "\"/disc/unterminated.qvx",
-        "\"/disc/a\"b.qvx\"",         // path /disc/a"b.qvx
-        "\"/disc/a\" b.qvx\"",        // path /disc/a" b.qvx
-        "\"/disc/a\" \"b.qvx\"",      // path /disc/a" "b.qvx
-        "\"/disc/a\"\"b.qvx\"",       // path /disc/a""b.qvx
+        "\"/disc/a\"b.qvx\"",     // path /disc/a"b.qvx
+        "\"/disc/a\" b.qvx\"",    // path /disc/a" b.qvx
+        "\"/disc/a\" \"b.qvx\"",  // path /disc/a" "b.qvx
+        "\"/disc/a\"\"b.qvx\"",   // path /disc/a""b.qvx
         "a\"b.qvx",
         "prog \"quoted argument\"",
     };

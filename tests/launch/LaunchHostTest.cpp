@@ -3,10 +3,10 @@
 #include "LaunchSupport.h"
 
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -58,16 +58,20 @@ TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
         const char* started;  // nullptr when nothing may start
     };
     const Case cases[] = {
-        {"own folder beats current directory", {"own/quarvellademo.qvx", "cwd/quarvellademo.qvx"},
-         "quarvellademo.qvx", "own/quarvellademo.qvx"},
-        {"current directory when the own folder has none", {"cwd/quarvellademo.qvx"},
-         "quarvellademo.qvx", "cwd/quarvellademo.qvx"},
-        {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup",
-         "own/setup.exe"},
-        {"a folder of that name is passed over", {"own/quarvellademo.qvx/", "cwd/quarvellademo.qvx"},
-         "quarvellademo.qvx", "cwd/quarvellademo.qvx"},
-        {"a name with an extension never gets .exe", {"own/quarvellademo.qvx.exe"},
-         "quarvellademo.qvx", nullptr},
+        {"own folder beats current directory",
+         {"own/quarvellademo.qvx", "cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx",
+         "own/quarvellademo.qvx"},
+        {"current directory when the own folder has none",
+         {"cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx",
+         "cwd/quarvellademo.qvx"},
+        {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup", "own/setup.exe"},
+        {"a folder of that name is passed over",
+         {"own/quarvellademo.qvx/", "cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx",
+         "cwd/quarvellademo.qvx"},
+        {"a name with an extension never gets .exe", {"own/quarvellademo.qvx.exe"}, "quarvellademo.qvx", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,13 +1,13 @@
 #include "LaunchSupport.h"
 
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-#include <unistd.h>
 
 TempDir::TempDir()
 {

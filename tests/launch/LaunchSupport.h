@@ -1,13 +1,13 @@
 #pragma once
 // Helpers of the launch tests: temporary folders, the recorder's records, and counts of
 // this process's descriptors and children.
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -50,8 +50,7 @@ void WriteFile(const fs::path& path, const std::string& text, bool executable);
 void CopyProgram(const fs::path& from, const fs::path& to, bool executable = true);
 
 // Polls until done holds or the limit passes; returns whether it held.
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // The records in the folder, keyed by process id, once there are at least count of them
 // or the wait limit passed.

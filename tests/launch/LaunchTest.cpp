@@ -3,20 +3,19 @@
 #include "LaunchSupport.h"
 #include "app/LaunchInstaller.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace {
 
 const fs::path recorder = RECORDER_PATH;
-const PROCESS_INFORMATION untouched{reinterpret_cast<HANDLE>(1), reinterpret_cast<HANDLE>(2),
-                                    0xDEADBEEF, 0xDEADBEEF};
+const PROCESS_INFORMATION untouched{reinterpret_cast<HANDLE>(1), reinterpret_cast<HANDLE>(2), 0xDEADBEEF, 0xDEADBEEF};
 
 bool IsUntouched(const PROCESS_INFORMATION& pi)
 {
     return pi.hProcess == untouched.hProcess && pi.hThread == untouched.hThread
-        && pi.dwProcessId == untouched.dwProcessId && pi.dwThreadId == untouched.dwThreadId;
+           && pi.dwProcessId == untouched.dwProcessId && pi.dwThreadId == untouched.dwThreadId;
 }
 
 void ExpectStartupInfoAsEveryLaunchLeavesIt()
@@ -30,8 +29,8 @@ void ExpectStartupInfoAsEveryLaunchLeavesIt()
     EXPECT_EQ(si.wShowWindow, SW_SHOW);
     EXPECT_EQ(si.cbReserved2, 0);
     EXPECT_EQ(si.lpReserved2, nullptr);
-    const DWORD untouchedNumbers[] = {si.dwX, si.dwY, si.dwXSize, si.dwYSize, si.dwXCountChars,
-                                      si.dwYCountChars, si.dwFillAttribute};
+    const DWORD untouchedNumbers[] = {si.dwX,           si.dwY,           si.dwXSize,        si.dwYSize,
+                                      si.dwXCountChars, si.dwYCountChars, si.dwFillAttribute};
     for (DWORD n : untouchedNumbers)
         EXPECT_EQ(n, 0u);
     EXPECT_EQ(si.hStdInput, nullptr);
@@ -104,13 +103,19 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"quoted path with blanks, not <first part>.exe", "\"" + At("My Disc/Free Games/pkg one.qvx") + "\"",
-         At("My Disc/Free Games/pkg one.qvx"), {At("My Disc/Free Games/pkg one.qvx")}},
-        {"any extension, any case", At("racing/TURBO.Qvx") + " /s  -q", At("racing/TURBO.Qvx"),
+        {"quoted path with blanks, not <first part>.exe",
+         "\"" + At("My Disc/Free Games/pkg one.qvx") + "\"",
+         At("My Disc/Free Games/pkg one.qvx"),
+         {At("My Disc/Free Games/pkg one.qvx")}},
+        {"any extension, any case",
+         At("racing/TURBO.Qvx") + " /s  -q",
+         At("racing/TURBO.Qvx"),
          {At("racing/TURBO.Qvx"), "/s", "-q"}},
         {"script by its first line", At("script.qvx"), recorder, {recorder, At("script.qvx")}},
-        {"Windows image through the runner, no execute right needed", "\"" + At("game.qvx") + "\"",
-         At("bin/wine"), {At("bin/wine"), At("game.qvx")}},
+        {"Windows image through the runner, no execute right needed",
+         "\"" + At("game.qvx") + "\"",
+         At("bin/wine"),
+         {At("bin/wine"), At("game.qvx")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,27 +16,21 @@ TEST(ProcessSearch, FindsTheFirstFileInOwnFolderCurrentDirectoryThenPath)
     };
     const SearchPlaces places{"/disc", "/usr/bin::/opt/games/"};
     const Case cases[] = {
-        {"own folder beats current directory", "quarvellademo.qvx",
+        {"own folder beats current directory",
+         "quarvellademo.qvx",
          {"./quarvellademo.qvx", "/disc/quarvellademo.qvx", "/usr/bin/quarvellademo.qvx"},
          "/disc/quarvellademo.qvx"},
-        {"current directory beats PATH", "pkg.qvx", {"/opt/games/pkg.qvx", "./pkg.qvx"},
-         "./pkg.qvx"},
-        {"PATH in its order", "pkg.qvx", {"/opt/games/pkg.qvx", "/usr/bin/pkg.qvx"},
-         "/usr/bin/pkg.qvx"},
-        {"bare name gets .exe", "setup", {"/disc/setup", "/disc/setup.exe"},
-         "/disc/setup.exe"},
-        {"a name with extension never gets .exe", "quarvellademo.qvx",
-         {"/disc/quarvellademo.qvx.exe"}, std::nullopt},
-        {"a folder part is not searched", "/cd/Free Games/a.qvx", {"/disc/a.qvx", "./a.qvx"},
-         std::nullopt},
-        {"a folder part is used as it is", "/cd/Free Games/a.qvx", {"/cd/Free Games/a.qvx"},
-         "/cd/Free Games/a.qvx"},
+        {"current directory beats PATH", "pkg.qvx", {"/opt/games/pkg.qvx", "./pkg.qvx"}, "./pkg.qvx"},
+        {"PATH in its order", "pkg.qvx", {"/opt/games/pkg.qvx", "/usr/bin/pkg.qvx"}, "/usr/bin/pkg.qvx"},
+        {"bare name gets .exe", "setup", {"/disc/setup", "/disc/setup.exe"}, "/disc/setup.exe"},
+        {"a name with extension never gets .exe", "quarvellademo.qvx", {"/disc/quarvellademo.qvx.exe"}, std::nullopt},
+        {"a folder part is not searched", "/cd/Free Games/a.qvx", {"/disc/a.qvx", "./a.qvx"}, std::nullopt},
+        {"a folder part is used as it is", "/cd/Free Games/a.qvx", {"/cd/Free Games/a.qvx"}, "/cd/Free Games/a.qvx"},
         {"no hit anywhere", "missing.qvx", {"/disc/other.qvx"}, std::nullopt},
     };
     for (const Case& c : cases) {
-        std::optional<std::string> found =
-            FindFirst(SearchCandidates(ProgramFileName(c.name), places),
-                      [&](const std::string& path) { return c.files.count(path) > 0; });
+        std::optional<std::string> found = FindFirst(SearchCandidates(ProgramFileName(c.name), places),
+                                                     [&](const std::string& path) { return c.files.count(path) > 0; });
         EXPECT_EQ(found, c.found) << c.what;
     }
 }
@@ -45,15 +39,16 @@ TEST(ProcessSearch, SkipsAnUnknownOwnFolderAndEmptyPathEntries)
 {
     EXPECT_EQ(SearchCandidates("a.qvx", SearchPlaces{"", ":/bin:"}),
               (std::vector<std::string>{"./a.qvx", "/bin/a.qvx"}));
-    EXPECT_EQ(SearchCandidates("a.qvx", SearchPlaces{"/", ""}),
-              (std::vector<std::string>{"/a.qvx", "./a.qvx"}));
+    EXPECT_EQ(SearchCandidates("a.qvx", SearchPlaces{"/", ""}), (std::vector<std::string>{"/a.qvx", "./a.qvx"}));
 }
 
 TEST(ProcessImage, OnlyAWindowsImageGoesToTheRunner)
 {
     const std::pair<std::string, ImageKind> cases[] = {
         {std::string("MZ\x90\0", 4), ImageKind::Windows},
-        {"\x7f" "ELF\2\1\1", ImageKind::Kernel},
+        {"\x7f"
+         "ELF\2\1\1",
+         ImageKind::Kernel},
         {"#!/bin/sh\n", ImageKind::Kernel},
         {"[InternetShortcut]\r\n", ImageKind::Kernel},
         {"mz", ImageKind::Kernel},

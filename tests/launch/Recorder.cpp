@@ -1,13 +1,13 @@
 // Writes down what this process was started with, for the launch tests. It is stored
 // under the names the launcher uses; each run leaves <pid>.rec in the folder that
 // QUARVELLA_RECORD_DIR names, and does nothing when that is unset.
-#include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <limits.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

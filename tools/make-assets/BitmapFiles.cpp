@@ -13,8 +13,16 @@ namespace {
 class Bytes {
 public:
     void u8(unsigned v) { data_.push_back(static_cast<char>(v & 0xFF)); }
-    void u16(unsigned v) { u8(v); u8(v >> 8); }
-    void u32(std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+    void u16(unsigned v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(std::uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
     void s32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void pad(int n) { data_.append(n, '\0'); }
     const QByteArray& data() const { return data_; }
@@ -23,9 +31,13 @@ private:
     QByteArray data_;
 };
 
-int rowBytes(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
+int rowBytes(int width, int bitsPerPixel)
+{
+    return ((width * bitsPerPixel + 31) / 32) * 4;
+}
 
-void infoHeader(Bytes& out, int width, int height, int bitsPerPixel, std::uint32_t imageSize) {
+void infoHeader(Bytes& out, int width, int height, int bitsPerPixel, std::uint32_t imageSize)
+{
     out.u32(40);
     out.s32(width);
     out.s32(height);
@@ -39,7 +51,8 @@ void infoHeader(Bytes& out, int width, int height, int bitsPerPixel, std::uint32
     out.u32(0);
 }
 
-void save(const QByteArray& bytes, const QString& path) {
+void save(const QByteArray& bytes, const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
@@ -48,7 +61,8 @@ void save(const QByteArray& bytes, const QString& path) {
 struct Box {
     std::vector<std::pair<QRgb, int>> colours;  // colour and how many pixels have it
 
-    int range(int channel) const {
+    int range(int channel) const
+    {
         int lo = 255, hi = 0;
         for (auto [c, n] : colours) {
             int v = channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
@@ -57,12 +71,15 @@ struct Box {
         }
         return hi - lo;
     }
-    long weight() const {
+    long weight() const
+    {
         long w = 0;
-        for (auto [c, n] : colours) w += n;
+        for (auto [c, n] : colours)
+            w += n;
         return w;
     }
-    QRgb mean() const {
+    QRgb mean() const
+    {
         double r = 0, g = 0, b = 0, w = 0;
         for (auto [c, n] : colours) {
             r += qRed(c) * double(n);
@@ -74,19 +91,22 @@ struct Box {
     }
 };
 
-int channelOf(QRgb c, int channel) {
+int channelOf(QRgb c, int channel)
+{
     return channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
 }
 
 }  // namespace
 
-IndexedImage quantize(const QImage& source, int colours) {
+IndexedImage quantize(const QImage& source, int colours)
+{
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     std::map<QRgb, int> histogram;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             QRgb p = image.pixel(x, y);
-            if (qAlpha(p) >= 128) ++histogram[qRgb(qRed(p), qGreen(p), qBlue(p))];
+            if (qAlpha(p) >= 128)
+                ++histogram[qRgb(qRed(p), qGreen(p), qBlue(p))];
         }
 
     std::vector<Box> boxes(1);
@@ -97,7 +117,8 @@ IndexedImage quantize(const QImage& source, int colours) {
         int best = -1, bestChannel = 0;
         double bestScore = 0;
         for (int i = 0; i < int(boxes.size()); ++i) {
-            if (boxes[i].colours.size() < 2) continue;
+            if (boxes[i].colours.size() < 2)
+                continue;
             for (int ch = 0; ch < 3; ++ch) {
                 double score = boxes[i].range(ch) * std::sqrt(double(boxes[i].weight()));
                 if (score > bestScore) {
@@ -107,7 +128,8 @@ IndexedImage quantize(const QImage& source, int colours) {
                 }
             }
         }
-        if (best < 0) break;
+        if (best < 0)
+            break;
         auto& list = boxes[best].colours;
         std::sort(list.begin(), list.end(), [&](auto a, auto b) {
             int va = channelOf(a.first, bestChannel), vb = channelOf(b.first, bestChannel);
@@ -117,7 +139,8 @@ IndexedImage quantize(const QImage& source, int colours) {
         size_t cut = 1;
         for (; cut < list.size(); ++cut) {
             seen += list[cut - 1].second;
-            if (seen >= half) break;
+            if (seen >= half)
+                break;
         }
         cut = std::clamp<size_t>(cut, 1, list.size() - 1);
         Box upper;
@@ -128,8 +151,10 @@ IndexedImage quantize(const QImage& source, int colours) {
 
     IndexedImage out;
     for (const Box& b : boxes)
-        if (!b.colours.empty()) out.palette.push_back(b.mean());
-    if (out.palette.empty()) out.palette.push_back(qRgb(0, 0, 0));
+        if (!b.colours.empty())
+            out.palette.push_back(b.mean());
+    if (out.palette.empty())
+        out.palette.push_back(qRgb(0, 0, 0));
 
     std::map<QRgb, unsigned char> nearest;
     for (int y = 0; y < image.height(); ++y)
@@ -163,7 +188,8 @@ IndexedImage quantize(const QImage& source, int colours) {
     return out;
 }
 
-void writeBmp24(const QImage& source, const QString& path) {
+void writeBmp24(const QImage& source, const QString& path)
+{
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const int w = image.width(), h = image.height();
     const int stride = rowBytes(w, 24);
@@ -188,7 +214,8 @@ void writeBmp24(const QImage& source, const QString& path) {
     save(out.data(), path);
 }
 
-void writeIco8(const std::vector<QImage>& images, const QString& path) {
+void writeIco8(const std::vector<QImage>& images, const QString& path)
+{
     std::vector<QByteArray> entries;
     for (const QImage& image : images) {
         const int w = image.width(), h = image.height();
@@ -207,7 +234,8 @@ void writeIco8(const std::vector<QImage>& images, const QString& path) {
             e.u8(0);
         }
         for (int y = h - 1; y >= 0; --y) {
-            for (int x = 0; x < w; ++x) e.u8(indexed.indices[size_t(y * w + x)]);
+            for (int x = 0; x < w; ++x)
+                e.u8(indexed.indices[size_t(y * w + x)]);
             e.pad(xorStride - w);
         }
         for (int y = h - 1; y >= 0; --y) {
@@ -215,7 +243,8 @@ void writeIco8(const std::vector<QImage>& images, const QString& path) {
             for (int x = 0; x < w; ++x)
                 if (indexed.transparent[size_t(y * w + x)])
                     row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
-            for (char c : row) e.u8(static_cast<unsigned char>(c));
+            for (char c : row)
+                e.u8(static_cast<unsigned char>(c));
         }
         entries.push_back(e.data());
     }
@@ -237,6 +266,7 @@ void writeIco8(const std::vector<QImage>& images, const QString& path) {
         offset += std::uint32_t(entries[i].size());
     }
     QByteArray bytes = out.data();
-    for (const QByteArray& e : entries) bytes += e;
+    for (const QByteArray& e : entries)
+        bytes += e;
     save(bytes, path);
 }

@@ -36,19 +36,22 @@ struct Placed {
     double pivot = 0;  // how far below the centre the card turns, as a hand fans cards
 };
 
-const char* rankText(int rank) {
+const char* rankText(int rank)
+{
     static const char* const names[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
     return names[rank];
 }
 
-QPainterPath cardOutline(const QRectF& r) {
+QPainterPath cardOutline(const QRectF& r)
+{
     QPainterPath path;
     const double radius = r.width() * 0.08;
     path.addRoundedRect(r, radius, radius);
     return path;
 }
 
-void drawBackPattern(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t seed) {
+void drawBackPattern(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t seed)
+{
     const QPointF c = r.center();
     const double unit = r.width() / 8;
     p.setBrush(Qt::NoBrush);
@@ -93,7 +96,8 @@ void drawBackPattern(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint
         p.setPen(QPen(s.trim, std::max(0.6, unit * 0.12)));
         p.drawEllipse(c, r.width() * 0.44, r.width() * 0.44);
         for (double y = r.top() + unit * 0.6; y < r.bottom(); y += unit * 1.2) {
-            if (std::abs(y - c.y()) < r.width() * 0.5) continue;
+            if (std::abs(y - c.y()) < r.width() * 0.5)
+                continue;
             for (double x = r.left() + unit * 0.6; x < r.right(); x += unit * 1.2)
                 p.drawEllipse(QPointF(x, y), unit * 0.35, unit * 0.35);
         }
@@ -161,19 +165,24 @@ void drawBackPattern(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint
             QPainterPath wave;
             wave.moveTo(r.left() - unit, y);
             for (double x = r.left() - unit; x < r.right() + unit; x += unit)
-                wave.quadTo(x + unit / 4, y - unit * 0.35, x + unit / 2, y), wave.quadTo(x + unit * 0.75, y + unit * 0.35, x + unit, y);
+                wave.quadTo(x + unit / 4, y - unit * 0.35, x + unit / 2, y),
+                    wave.quadTo(x + unit * 0.75, y + unit * 0.35, x + unit, y);
             p.drawPath(wave);
         }
         break;
     case Back::Tartan:
         p.setPen(Qt::NoPen);
         for (double x = r.left(); x < r.right(); x += unit * 2) {
-            p.fillRect(QRectF(x, r.top(), unit * 0.7, r.height()), QColor(s.accent.red(), s.accent.green(), s.accent.blue(), 130));
-            p.fillRect(QRectF(x + unit * 1.2, r.top(), unit * 0.15, r.height()), QColor(s.trim.red(), s.trim.green(), s.trim.blue(), 170));
+            p.fillRect(QRectF(x, r.top(), unit * 0.7, r.height()),
+                       QColor(s.accent.red(), s.accent.green(), s.accent.blue(), 130));
+            p.fillRect(QRectF(x + unit * 1.2, r.top(), unit * 0.15, r.height()),
+                       QColor(s.trim.red(), s.trim.green(), s.trim.blue(), 170));
         }
         for (double y = r.top(); y < r.bottom(); y += unit * 2) {
-            p.fillRect(QRectF(r.left(), y, r.width(), unit * 0.7), QColor(s.accent.red(), s.accent.green(), s.accent.blue(), 130));
-            p.fillRect(QRectF(r.left(), y + unit * 1.2, r.width(), unit * 0.15), QColor(s.trim.red(), s.trim.green(), s.trim.blue(), 170));
+            p.fillRect(QRectF(r.left(), y, r.width(), unit * 0.7),
+                       QColor(s.accent.red(), s.accent.green(), s.accent.blue(), 130));
+            p.fillRect(QRectF(r.left(), y + unit * 1.2, r.width(), unit * 0.15),
+                       QColor(s.trim.red(), s.trim.green(), s.trim.blue(), 170));
         }
         break;
     case Back::Crystal: {
@@ -181,14 +190,17 @@ void drawBackPattern(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint
         for (int i = 0; i < 16; ++i) {
             double a = 2 * M_PI * i / 16;
             QPolygonF ray;
-            ray << c << c + QPointF(std::cos(a - 0.06), std::sin(a - 0.06)) * r.height() << c + QPointF(std::cos(a + 0.06), std::sin(a + 0.06)) * r.height();
+            ray << c << c + QPointF(std::cos(a - 0.06), std::sin(a - 0.06)) * r.height()
+                << c + QPointF(std::cos(a + 0.06), std::sin(a + 0.06)) * r.height();
             p.setBrush(QColor(s.accent.red(), s.accent.green(), s.accent.blue(), 120));
             p.drawPolygon(ray);
         }
         const double h = r.height() * 0.5, w = h * 0.6;
         QPolygonF gemL, gemR;
-        gemL << QPointF(c.x(), c.y() - h / 2) << QPointF(c.x() - w / 2, c.y() - h * 0.1) << QPointF(c.x(), c.y() + h / 2);
-        gemR << QPointF(c.x(), c.y() - h / 2) << QPointF(c.x() + w / 2, c.y() - h * 0.1) << QPointF(c.x(), c.y() + h / 2);
+        gemL << QPointF(c.x(), c.y() - h / 2) << QPointF(c.x() - w / 2, c.y() - h * 0.1)
+             << QPointF(c.x(), c.y() + h / 2);
+        gemR << QPointF(c.x(), c.y() - h / 2) << QPointF(c.x() + w / 2, c.y() - h * 0.1)
+             << QPointF(c.x(), c.y() + h / 2);
         p.setBrush(s.trim);
         p.drawPolygon(gemL);
         p.setBrush(s.accent);
@@ -210,7 +222,8 @@ void drawBackPattern(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint
     }
 }
 
-void drawShadow(QPainter& p, const QRectF& r) {
+void drawShadow(QPainter& p, const QRectF& r)
+{
     p.setPen(Qt::NoPen);
     for (int i = 3; i >= 1; --i) {
         p.setBrush(QColor(0, 0, 0, 34));
@@ -218,7 +231,8 @@ void drawShadow(QPainter& p, const QRectF& r) {
     }
 }
 
-void drawCardBack(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t seed) {
+void drawCardBack(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t seed)
+{
     drawShadow(p, r);
     const QPainterPath outline = cardOutline(r);
     p.setPen(QPen(QColor(60, 60, 60, 160), 0.6));
@@ -241,23 +255,30 @@ void drawCardBack(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_
     p.drawPath(innerPath);
 }
 
-QColor suitColour(int suit, const DeckStyle& s) { return suit == 1 || suit == 2 ? s.red : s.black; }
+QColor suitColour(int suit, const DeckStyle& s)
+{
+    return suit == 1 || suit == 2 ? s.red : s.black;
+}
 
-void drawPip(QPainter& p, int suit, QPointF at, double size, bool flipped, const DeckStyle& s) {
+void drawPip(QPainter& p, int suit, QPointF at, double size, bool flipped, const DeckStyle& s)
+{
     p.save();
     p.translate(at);
-    if (flipped) p.rotate(180);
+    if (flipped)
+        p.rotate(180);
     p.setPen(Qt::NoPen);
     p.setBrush(suitColour(suit, s));
     p.drawPath(suitPath(suit, QPointF(0, 0), size));
     p.restore();
 }
 
-void drawIndex(QPainter& p, const QRectF& r, int rank, int suit, const DeckStyle& s) {
+void drawIndex(QPainter& p, const QRectF& r, int rank, int suit, const DeckStyle& s)
+{
     const double w = r.width();
     p.setPen(suitColour(suit, s));
     QFont font = dejaVu(rank == 10 ? "Sans" : "Serif", w * 0.2, true, rank == 10 ? 80 : 100);
-    if (rank == 10) font.setStretch(QFont::Condensed);
+    if (rank == 10)
+        font.setStretch(QFont::Condensed);
     p.setFont(font);
     const QRectF box(r.left() + w * 0.02, r.top() + w * 0.03, w * 0.22, w * 0.22);
     p.drawText(box, Qt::AlignCenter, rankText(rank));
@@ -265,13 +286,15 @@ void drawIndex(QPainter& p, const QRectF& r, int rank, int suit, const DeckStyle
 }
 
 // One half of a double-headed court card: crown or cap, face and robe in the suit colour.
-void drawCourtHalf(QPainter& p, const QRectF& half, int rank, int suit, const DeckStyle& s) {
+void drawCourtHalf(QPainter& p, const QRectF& half, int rank, int suit, const DeckStyle& s)
+{
     const double w = half.width(), h = half.height(), cx = half.center().x(), top = half.top();
     const QColor robe = suitColour(suit, s);
     QPainterPath body;
     body.moveTo(half.left() + w * 0.08, half.bottom());
     body.cubicTo(half.left() + w * 0.1, top + h * 0.62, cx - w * 0.3, top + h * 0.6, cx, top + h * 0.6);
-    body.cubicTo(cx + w * 0.3, top + h * 0.6, half.right() - w * 0.1, top + h * 0.62, half.right() - w * 0.08, half.bottom());
+    body.cubicTo(cx + w * 0.3, top + h * 0.6, half.right() - w * 0.1, top + h * 0.62, half.right() - w * 0.08,
+                 half.bottom());
     body.closeSubpath();
     p.setPen(QPen(QColor(90, 60, 10), std::max(0.4, w * 0.03)));
     p.setBrush(robe);
@@ -284,11 +307,12 @@ void drawCourtHalf(QPainter& p, const QRectF& half, int rank, int suit, const De
     QPolygonF crown;
     const double cy = top + h * 0.3;
     if (rank == 11) {
-        crown << QPointF(cx - w * 0.22, cy) << QPointF(cx - w * 0.12, top + h * 0.14) << QPointF(cx + w * 0.26, top + h * 0.16)
-              << QPointF(cx + w * 0.22, cy);
+        crown << QPointF(cx - w * 0.22, cy) << QPointF(cx - w * 0.12, top + h * 0.14)
+              << QPointF(cx + w * 0.26, top + h * 0.16) << QPointF(cx + w * 0.22, cy);
     } else {
-        crown << QPointF(cx - w * 0.2, cy) << QPointF(cx - w * 0.24, top + h * 0.08) << QPointF(cx - w * 0.08, top + h * 0.2)
-              << QPointF(cx, top + h * 0.04) << QPointF(cx + w * 0.08, top + h * 0.2) << QPointF(cx + w * 0.24, top + h * 0.08)
+        crown << QPointF(cx - w * 0.2, cy) << QPointF(cx - w * 0.24, top + h * 0.08)
+              << QPointF(cx - w * 0.08, top + h * 0.2) << QPointF(cx, top + h * 0.04)
+              << QPointF(cx + w * 0.08, top + h * 0.2) << QPointF(cx + w * 0.24, top + h * 0.08)
               << QPointF(cx + w * 0.2, cy);
     }
     p.setBrush(rank == 11 ? robe.lighter(150) : QColor(246, 200, 70));
@@ -296,7 +320,8 @@ void drawCourtHalf(QPainter& p, const QRectF& half, int rank, int suit, const De
     drawPip(p, suit, QPointF(half.left() + w * 0.2, top + h * 0.2), w * 0.2, false, s);
 }
 
-void drawCourt(QPainter& p, const QRectF& area, int rank, int suit, const DeckStyle& s) {
+void drawCourt(QPainter& p, const QRectF& area, int rank, int suit, const DeckStyle& s)
+{
     QLinearGradient fill(area.topLeft(), area.bottomRight());
     fill.setColorAt(0, s.trim.lighter(130));
     fill.setColorAt(1, s.trim);
@@ -317,7 +342,8 @@ void drawCourt(QPainter& p, const QRectF& area, int rank, int suit, const DeckSt
     p.drawRect(area);
 }
 
-void drawCardFace(QPainter& p, const QRectF& r, int rank, int suit, const DeckStyle& s) {
+void drawCardFace(QPainter& p, const QRectF& r, int rank, int suit, const DeckStyle& s)
+{
     drawShadow(p, r);
     const QPainterPath outline = cardOutline(r);
     p.setPen(QPen(QColor(70, 70, 70), 0.6));
@@ -356,16 +382,26 @@ void drawCardFace(QPainter& p, const QRectF& r, int rank, int suit, const DeckSt
         {{0, 0}, {1, 0}, {0.5, 0.25}, {0, 0.5}, {1, 0.5}, {0, 1}, {1, 1}},
         {{0, 0}, {1, 0}, {0.5, 0.25}, {0, 0.5}, {1, 0.5}, {0.5, 0.75}, {0, 1}, {1, 1}},
         {{0, 0}, {1, 0}, {0, 1.0 / 3}, {1, 1.0 / 3}, {0.5, 0.5}, {0, 2.0 / 3}, {1, 2.0 / 3}, {0, 1}, {1, 1}},
-        {{0, 0}, {1, 0}, {0.5, 1.0 / 6}, {0, 1.0 / 3}, {1, 1.0 / 3}, {0, 2.0 / 3}, {1, 2.0 / 3}, {0.5, 5.0 / 6}, {0, 1}, {1, 1}},
+        {{0, 0},
+         {1, 0},
+         {0.5, 1.0 / 6},
+         {0, 1.0 / 3},
+         {1, 1.0 / 3},
+         {0, 2.0 / 3},
+         {1, 2.0 / 3},
+         {0.5, 5.0 / 6},
+         {0, 1},
+         {1, 1}},
     };
     const double pip = w * 0.17;
     const QRectF spots = area.adjusted(pip * 0.5, pip * 0.55, -pip * 0.5, -pip * 0.55);
     for (const Spot& spot : layouts[size_t(rank)])
-        drawPip(p, suit, QPointF(spots.left() + spots.width() * spot.x, spots.top() + spots.height() * spot.y),
-                pip, spot.y > 0.55, s);
+        drawPip(p, suit, QPointF(spots.left() + spots.width() * spot.x, spots.top() + spots.height() * spot.y), pip,
+                spot.y > 0.55, s);
 }
 
-void drawTable(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t seed) {
+void drawTable(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t seed)
+{
     Rng rng(seed);
     switch (s.table) {
     case Table::Felt: {
@@ -401,7 +437,8 @@ void drawTable(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t s
         break;
     }
     case Table::Velvet: {
-        QRadialGradient light(r.topLeft() + QPointF(r.width() * 0.3, r.height() * 0.25), std::max(r.width(), r.height()));
+        QRadialGradient light(r.topLeft() + QPointF(r.width() * 0.3, r.height() * 0.25),
+                              std::max(r.width(), r.height()));
         light.setColorAt(0, s.tableLight);
         light.setColorAt(1, s.tableDark);
         p.fillRect(r, light);
@@ -427,63 +464,90 @@ struct DeckPicture {
     std::vector<Placed> cards;
 };
 
-DeckPicture deckPicture(int number) {
+DeckPicture deckPicture(int number)
+{
     const QColor ivory(252, 249, 240), white(255, 255, 255), red(200, 20, 34), ink(20, 20, 30);
     switch (number) {
     case 1:  // Royal Lattice: red lattice backs on green felt, a fan of aces and a king.
-        return {120, 85, 32,
-                {Back::Lattice, QColor(170, 20, 30), QColor(240, 200, 200), QColor(255, 230, 150), white, ivory, red, ink,
-                 Table::Felt, QColor(40, 140, 70), QColor(8, 50, 24)},
+        return {120,
+                85,
+                32,
+                {Back::Lattice, QColor(170, 20, 30), QColor(240, 200, 200), QColor(255, 230, 150), white, ivory, red,
+                 ink, Table::Felt, QColor(40, 140, 70), QColor(8, 50, 24)},
                 {{30, 40, -18, 0, 0}, {50, 36, -6, 1, 0}, {70, 36, 6, 13, 1}, {90, 40, 18, 1, 2}}};
     case 2:  // Harbour Blue: navy guilloche on silk, a back with a queen across it.
-        return {120, 120, 46,
-                {Back::Rosette, QColor(24, 54, 130), QColor(150, 190, 255), QColor(230, 240, 255), white, ivory, red, ink,
-                 Table::Silk, QColor(120, 140, 170), QColor(50, 60, 90)},
+        return {120,
+                120,
+                46,
+                {Back::Rosette, QColor(24, 54, 130), QColor(150, 190, 255), QColor(230, 240, 255), white, ivory, red,
+                 ink, Table::Silk, QColor(120, 140, 170), QColor(50, 60, 90)},
                 {{36, 52, -10, 0, 0}, {58, 58, 2, 0, 0}, {80, 66, 14, 12, 1}}};
     case 3:  // Amethyst: a crystal back beside a fanned hand, on violet velvet.
-        return {120, 120, 36,
-                {Back::Crystal, QColor(70, 30, 120), QColor(150, 220, 255), QColor(230, 250, 255), QColor(210, 200, 240),
-                 ivory, QColor(150, 30, 140), QColor(40, 20, 80), Table::Velvet, QColor(110, 60, 150), QColor(25, 10, 45)},
-                {{27, 56, -10, 0, 0}, {70, 64, -14, 7, 1, 32}, {78, 62, 0, 12, 2, 32}, {86, 64, 14, 1, 1, 32}}};
+        return {
+            120,
+            120,
+            36,
+            {Back::Crystal, QColor(70, 30, 120), QColor(150, 220, 255), QColor(230, 250, 255), QColor(210, 200, 240),
+             ivory, QColor(150, 30, 140), QColor(40, 20, 80), Table::Velvet, QColor(110, 60, 150), QColor(25, 10, 45)},
+            {{27, 56, -10, 0, 0}, {70, 64, -14, 7, 1, 32}, {78, 62, 0, 12, 2, 32}, {86, 64, 14, 1, 1, 32}}};
     case 4:  // Oakwood: a solitaire column cascading down a wooden table.
-        return {120, 185, 52,
+        return {120,
+                185,
+                52,
                 {Back::Scales, QColor(120, 60, 20), QColor(230, 170, 90), QColor(250, 220, 150), ivory, ivory, red, ink,
                  Table::Wood, QColor(170, 110, 60), QColor(90, 50, 20)},
-                {{40, 40, 0, 0, 0}, {46, 48, 0, 0, 0}, {52, 68, 0, 13, 3}, {52, 92, 0, 12, 1}, {52, 116, 0, 11, 0},
+                {{40, 40, 0, 0, 0},
+                 {46, 48, 0, 0, 0},
+                 {52, 68, 0, 13, 3},
+                 {52, 92, 0, 12, 1},
+                 {52, 116, 0, 11, 0},
                  {52, 140, 0, 10, 2}}};
     case 6:  // Emerald Rings: two cards crossed on dark felt.
-        return {102, 120, 44,
+        return {102,
+                120,
+                44,
                 {Back::Rings, QColor(10, 100, 70), QColor(170, 240, 200), QColor(240, 210, 120), white, ivory, red, ink,
                  Table::Felt, QColor(30, 80, 100), QColor(6, 22, 30)},
                 {{40, 56, -14, 0, 0}, {62, 64, 12, 9, 1}}};
     case 7:  // Rose Garden: a back and a hand of hearts, all in the visible top part.
-        return {120, 168, 36,
+        return {120,
+                168,
+                36,
                 {Back::Diamonds, QColor(200, 60, 110), QColor(250, 190, 210), QColor(255, 240, 200), white, ivory,
                  QColor(210, 30, 80), ink, Table::Velvet, QColor(120, 30, 60), QColor(30, 4, 14)},
                 {{27, 54, -10, 0, 0}, {70, 62, -14, 10, 1, 32}, {78, 60, 0, 1, 1, 32}, {86, 62, 14, 12, 1, 32}}};
     case 8:  // Gilded Noir: black and gold sunburst backs and the ace of spades on dark silk.
-        return {120, 119, 42,
+        return {120,
+                119,
+                42,
                 {Back::Sunburst, QColor(20, 20, 24), QColor(200, 160, 60), QColor(240, 210, 110), QColor(30, 30, 30),
                  ivory, QColor(190, 30, 30), ink, Table::Silk, QColor(70, 60, 50), QColor(15, 12, 10)},
                 {{32, 56, -12, 0, 0}, {46, 58, -3, 0, 0}, {82, 64, 12, 1, 0}}};
     case 9:  // Lagoon: a squared stack of teal wave backs and one card turned over.
-        return {120, 160, 50,
+        return {120,
+                160,
+                50,
                 {Back::Waves, QColor(0, 110, 120), QColor(140, 230, 230), QColor(255, 240, 190), white, ivory, red, ink,
                  Table::Felt, QColor(60, 120, 160), QColor(10, 30, 50)},
-                {{44, 50, -3, 0, 0}, {45, 48, -3, 0, 0}, {46, 46, -3, 0, 0}, {47, 44, -3, 0, 0},
-                 {74, 104, 16, 8, 3}}};
+                {{44, 50, -3, 0, 0}, {45, 48, -3, 0, 0}, {46, 46, -3, 0, 0}, {47, 44, -3, 0, 0}, {74, 104, 16, 8, 3}}};
     case 10:  // Harvest: tartan backs and a row of clubs on a wooden table.
-        return {120, 95, 36,
+        return {120,
+                95,
+                36,
                 {Back::Tartan, QColor(170, 80, 20), QColor(90, 30, 10), QColor(250, 220, 120), ivory, ivory, red,
                  QColor(40, 30, 10), Table::Wood, QColor(130, 80, 40), QColor(60, 30, 10)},
                 {{22, 50, -12, 0, 0}, {44, 47, -4, 5, 3}, {66, 47, 4, 11, 3}, {88, 50, 12, 1, 3}}};
     case 11:  // Meadow: polka-dot backs on sunny felt, two cards side by side.
-        return {120, 78, 32,
+        return {120,
+                78,
+                32,
                 {Back::Dots, QColor(40, 130, 60), QColor(250, 230, 120), QColor(255, 255, 255), white, ivory, red, ink,
                  Table::Felt, QColor(200, 170, 60), QColor(110, 70, 10)},
                 {{34, 40, -10, 0, 0}, {60, 38, 0, 4, 2}, {86, 40, 10, 13, 3}}};
     case 12:  // Midnight: a fanned hand with a starry back laid in front, kept to the visible top left.
-        return {120, 160, 38,
+        return {120,
+                160,
+                38,
                 {Back::Stars, QColor(16, 20, 70), QColor(255, 240, 180), QColor(250, 220, 120), QColor(200, 190, 150),
                  ivory, red, ink, Table::Velvet, QColor(40, 60, 130), QColor(5, 6, 25)},
                 {{60, 48, -16, 13, 2, 34}, {67, 46, -1, 12, 0, 34}, {74, 48, 14, 1, 0, 34}, {32, 94, -12, 0, 0}}};
@@ -498,24 +562,37 @@ struct DeckLabel {
     int shownWidth, shownHeight;
 };
 
-DeckLabel deckLabel(int number) {
+DeckLabel deckLabel(int number)
+{
     switch (number) {
-    case 1: return {"ROYAL LATTICE", 120, 80};
-    case 2: return {"HARBOUR BLUE", 113, 120};
-    case 3: return {"AMETHYST", 120, 120};
-    case 4: return {"OAKWOOD", 120, 185};
-    case 6: return {"EMERALD", 96, 120};
-    case 7: return {"ROSE GARDEN", 120, 120};
-    case 8: return {"GILDED NOIR", 120, 119};
-    case 9: return {"LAGOON", 120, 153};
-    case 10: return {"HARVEST", 113, 95};
-    case 11: return {"MEADOW", 120, 78};
-    case 12: return {"MIDNIGHT", 113, 137};
+    case 1:
+        return {"ROYAL LATTICE", 120, 80};
+    case 2:
+        return {"HARBOUR BLUE", 113, 120};
+    case 3:
+        return {"AMETHYST", 120, 120};
+    case 4:
+        return {"OAKWOOD", 120, 185};
+    case 6:
+        return {"EMERALD", 96, 120};
+    case 7:
+        return {"ROSE GARDEN", 120, 120};
+    case 8:
+        return {"GILDED NOIR", 120, 119};
+    case 9:
+        return {"LAGOON", 120, 153};
+    case 10:
+        return {"HARVEST", 113, 95};
+    case 11:
+        return {"MEADOW", 120, 78};
+    case 12:
+        return {"MIDNIGHT", 113, 137};
     }
     throw std::invalid_argument("no deck picture with that number");
 }
 
-void drawDeckLabel(QPainter& p, const DeckLabel& label, const DeckStyle& s) {
+void drawDeckLabel(QPainter& p, const DeckLabel& label, const DeckStyle& s)
+{
     const QRectF band(0, label.shownHeight - 12, label.shownWidth, 12);
     QLinearGradient shade(band.topLeft(), band.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
@@ -523,7 +600,8 @@ void drawDeckLabel(QPainter& p, const DeckLabel& label, const DeckStyle& s) {
     shade.setColorAt(1, QColor(0, 0, 0, 170));
     p.fillRect(band, shade);
     QColor ink = s.trim;
-    if (ink.lightness() < 150) ink = ink.lighter(200);
+    if (ink.lightness() < 150)
+        ink = ink.lighter(200);
     p.setPen(ink);
     p.setFont(dejaVu("Sans", 7.5, true, 116));
     p.drawText(band.adjusted(0, 2, 0, 0), Qt::AlignCenter, label.name);
@@ -531,7 +609,8 @@ void drawDeckLabel(QPainter& p, const DeckLabel& label, const DeckStyle& s) {
 
 }  // namespace
 
-QImage makeDeck(int number) {
+QImage makeDeck(int number)
+{
     const DeckPicture deck = deckPicture(number);
     QImage image = canvas(deck.width, deck.height, Qt::black);
     QPainter p;
@@ -557,16 +636,28 @@ QImage makeDeck(int number) {
     return image;
 }
 
-QColor cornerBadgeKey() { return QColor(255, 0, 255); }
+QColor cornerBadgeKey()
+{
+    return QColor(255, 0, 255);
+}
 
-QImage makeCornerBadge() {
+QImage makeCornerBadge()
+{
     const int W = 86, H = 57;
     QImage art = canvas(W, H);
     QPainter p;
     beginSmooth(p, art);
-    const DeckStyle style{Back::Lattice, QColor(170, 20, 30), QColor(240, 200, 200), QColor(255, 230, 150),
-                          QColor(255, 255, 255), QColor(252, 249, 240), QColor(200, 20, 34), QColor(20, 20, 30),
-                          Table::Felt, QColor(), QColor()};
+    const DeckStyle style{Back::Lattice,
+                          QColor(170, 20, 30),
+                          QColor(240, 200, 200),
+                          QColor(255, 230, 150),
+                          QColor(255, 255, 255),
+                          QColor(252, 249, 240),
+                          QColor(200, 20, 34),
+                          QColor(20, 20, 30),
+                          Table::Felt,
+                          QColor(),
+                          QColor()};
     // Two aces fanned behind a shield that carries the age mark.
     for (auto [x, angle, suit] : {std::tuple{26.0, -18.0, 0}, std::tuple{60.0, 18.0, 1}}) {
         p.save();
@@ -616,14 +707,16 @@ QImage makeCornerBadge() {
             const double t = alpha / 255.0;
             auto ch = [&](int c, int e) { return std::clamp(int(c * t + e * (1 - t) + 0.5), 0, 255); };
             QRgb px = qRgb(ch(qRed(a), edge.red()), ch(qGreen(a), edge.green()), ch(qBlue(a), edge.blue()));
-            if (px == key.rgb()) px = qRgb(254, 0, 254);
+            if (px == key.rgb())
+                px = qRgb(254, 0, 254);
             out.setPixel(x, y, px);
         }
     out.setPixel(0, H - 1, key.rgb());
     return out;
 }
 
-QImage makeGalleryStrip() {
+QImage makeGalleryStrip()
+{
     const int W = 349, H = 21;
     QImage image = canvas(W, H, Qt::black);
     QPainter p;
@@ -637,10 +730,50 @@ QImage makeGalleryStrip() {
     p.fillRect(QRectF(0, H - 1, W, 1), QColor(150, 100, 40));
 
     const std::vector<DeckStyle> styles = {
-        {Back::Lattice, QColor(170, 20, 30), QColor(240, 200, 200), QColor(255, 230, 150), Qt::white, Qt::white, Qt::red, Qt::black, Table::Felt, {}, {}},
-        {Back::Rosette, QColor(24, 54, 130), QColor(150, 190, 255), QColor(230, 240, 255), Qt::white, Qt::white, Qt::red, Qt::black, Table::Felt, {}, {}},
-        {Back::Crystal, QColor(70, 30, 120), QColor(150, 220, 255), QColor(230, 250, 255), QColor(210, 200, 240), Qt::white, Qt::red, Qt::black, Table::Felt, {}, {}},
-        {Back::Sunburst, QColor(20, 20, 24), QColor(200, 160, 60), QColor(240, 210, 110), QColor(30, 30, 30), Qt::white, Qt::red, Qt::black, Table::Felt, {}, {}},
+        {Back::Lattice,
+         QColor(170, 20, 30),
+         QColor(240, 200, 200),
+         QColor(255, 230, 150),
+         Qt::white,
+         Qt::white,
+         Qt::red,
+         Qt::black,
+         Table::Felt,
+         {},
+         {}},
+        {Back::Rosette,
+         QColor(24, 54, 130),
+         QColor(150, 190, 255),
+         QColor(230, 240, 255),
+         Qt::white,
+         Qt::white,
+         Qt::red,
+         Qt::black,
+         Table::Felt,
+         {},
+         {}},
+        {Back::Crystal,
+         QColor(70, 30, 120),
+         QColor(150, 220, 255),
+         QColor(230, 250, 255),
+         QColor(210, 200, 240),
+         Qt::white,
+         Qt::red,
+         Qt::black,
+         Table::Felt,
+         {},
+         {}},
+        {Back::Sunburst,
+         QColor(20, 20, 24),
+         QColor(200, 160, 60),
+         QColor(240, 210, 110),
+         QColor(30, 30, 30),
+         Qt::white,
+         Qt::red,
+         Qt::black,
+         Table::Felt,
+         {},
+         {}},
     };
     // Small fanned hands at both ends.
     for (int side = 0; side < 2; ++side) {
@@ -653,8 +786,8 @@ QImage makeGalleryStrip() {
             p.restore();
         }
     }
-    const QPainterPath words = textPath("SNEAK PEEK  \u2666  double-click here",
-                                        dejaVu("Sans", 11, true, 104), QPointF(W / 2.0, H / 2.0 + 0.5));
+    const QPainterPath words = textPath("SNEAK PEEK  \u2666  double-click here", dejaVu("Sans", 11, true, 104),
+                                        QPointF(W / 2.0, H / 2.0 + 0.5));
     LogoStyle gold;
     gold.glowRadius = 0;
     gold.rimWidth = 1.2;

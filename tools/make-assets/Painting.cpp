@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-std::uint32_t Rng::next() {
+std::uint32_t Rng::next()
+{
     // xorshift32: tiny, fast and identical everywhere.
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
@@ -14,17 +15,25 @@ std::uint32_t Rng::next() {
     return state_;
 }
 
-double Rng::uniform(double lo, double hi) { return lo + (hi - lo) * (next() / 4294967296.0); }
+double Rng::uniform(double lo, double hi)
+{
+    return lo + (hi - lo) * (next() / 4294967296.0);
+}
 
-int Rng::below(int n) { return int(next() % std::uint32_t(n)); }
+int Rng::below(int n)
+{
+    return int(next() % std::uint32_t(n));
+}
 
-QImage canvas(int width, int height, QColor fill) {
+QImage canvas(int width, int height, QColor fill)
+{
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(fill);
     return image;
 }
 
-void beginSmooth(QPainter& p, QImage& image) {
+void beginSmooth(QPainter& p, QImage& image)
+{
     p.begin(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -33,7 +42,8 @@ void beginSmooth(QPainter& p, QImage& image) {
 
 namespace {
 
-void blurPass(std::vector<double>& channel, int w, int h, int r, bool horizontal) {
+void blurPass(std::vector<double>& channel, int w, int h, int r, bool horizontal)
+{
     std::vector<double> out(channel.size());
     const int n = horizontal ? w : h, lines = horizontal ? h : w;
     for (int line = 0; line < lines; ++line) {
@@ -42,7 +52,8 @@ void blurPass(std::vector<double>& channel, int w, int h, int r, bool horizontal
             return horizontal ? channel[size_t(line * w + c)] : channel[size_t(c * w + line)];
         };
         double sum = 0;
-        for (int i = -r; i <= r; ++i) sum += at(i);
+        for (int i = -r; i <= r; ++i)
+            sum += at(i);
         for (int i = 0; i < n; ++i) {
             (horizontal ? out[size_t(line * w + i)] : out[size_t(i * w + line)]) = sum / (2 * r + 1);
             sum += at(i + r + 1) - at(i - r);
@@ -53,12 +64,15 @@ void blurPass(std::vector<double>& channel, int w, int h, int r, bool horizontal
 
 }  // namespace
 
-void blur(QImage& image, int radius) {
-    if (radius <= 0) return;
+void blur(QImage& image, int radius)
+{
+    if (radius <= 0)
+        return;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width(), h = image.height();
     std::vector<double> ch[4];
-    for (auto& c : ch) c.resize(size_t(w * h));
+    for (auto& c : ch)
+        c.resize(size_t(w * h));
     for (int y = 0; y < h; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -85,7 +99,8 @@ void blur(QImage& image, int radius) {
     }
 }
 
-QFont dejaVu(const char* family, double pixelSize, bool bold, double letterSpacing) {
+QFont dejaVu(const char* family, double pixelSize, bool bold, double letterSpacing)
+{
     QFont font(QString("DejaVu ") + family);
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     font.setBold(bold);
@@ -94,7 +109,8 @@ QFont dejaVu(const char* family, double pixelSize, bool bold, double letterSpaci
     return font;
 }
 
-QPainterPath textPath(const QString& text, const QFont& font, QPointF centre) {
+QPainterPath textPath(const QString& text, const QFont& font, QPointF centre)
+{
     QPainterPath path;
     path.addText(0, 0, font, text);
     QRectF box = path.boundingRect();
@@ -102,7 +118,8 @@ QPainterPath textPath(const QString& text, const QFont& font, QPointF centre) {
     return path;
 }
 
-void drawLogo(QPainter& p, const QPainterPath& path, const LogoStyle& style) {
+void drawLogo(QPainter& p, const QPainterPath& path, const LogoStyle& style)
+{
     const QRectF box = path.boundingRect();
     if (style.glowRadius > 0) {
         // The glow is painted on a layer of its own and blurred, then laid under the letters.
@@ -139,7 +156,8 @@ void drawLogo(QPainter& p, const QPainterPath& path, const LogoStyle& style) {
     p.restore();
 }
 
-void drawGlint(QPainter& p, QPointF c, double r, QColor colour) {
+void drawGlint(QPainter& p, QPointF c, double r, QColor colour)
+{
     p.save();
     QRadialGradient halo(c, r);
     QColor soft = colour;
@@ -161,7 +179,8 @@ void drawGlint(QPainter& p, QPointF c, double r, QColor colour) {
     p.restore();
 }
 
-QPainterPath suitPath(int suit, QPointF c, double s) {
+QPainterPath suitPath(int suit, QPointF c, double s)
+{
     QPainterPath path;
     const double x = c.x(), y = c.y(), h = s / 2;
     switch (suit) {
@@ -213,9 +232,9 @@ QPainterPath suitPath(int suit, QPointF c, double s) {
     return path.simplified();
 }
 
-QColor mix(QColor a, QColor b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+QColor mix(QColor a, QColor b, double t)
+{
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }

@@ -20,7 +20,8 @@ const QColor kWindow(255, 216, 140);
 
 // Paints with `draw` on a transparent layer the size of the painter's device, softens the
 // layer and lays it over what is there.
-void softLayer(QPainter& p, int radius, const std::function<void(QPainter&)>& draw) {
+void softLayer(QPainter& p, int radius, const std::function<void(QPainter&)>& draw)
+{
     QImage layer = canvas(p.device()->width(), p.device()->height());
     QPainter l;
     beginSmooth(l, layer);
@@ -34,7 +35,8 @@ void softLayer(QPainter& p, int radius, const std::function<void(QPainter&)>& dr
     p.restore();
 }
 
-void drawSky(QPainter& p, const QRectF& r, double horizon) {
+void drawSky(QPainter& p, const QRectF& r, double horizon)
+{
     QLinearGradient sky(0, r.top(), 0, horizon);
     sky.setColorAt(0, QColor(7, 7, 28));
     sky.setColorAt(0.33, QColor(34, 24, 84));
@@ -44,7 +46,8 @@ void drawSky(QPainter& p, const QRectF& r, double horizon) {
     p.fillRect(r, sky);
 }
 
-void drawSunGlow(QPainter& p, QPointF c, double radius) {
+void drawSunGlow(QPainter& p, QPointF c, double radius)
+{
     QRadialGradient glow(c, radius);
     glow.setColorAt(0, QColor(255, 244, 200, 240));
     glow.setColorAt(0.12, QColor(255, 214, 140, 200));
@@ -55,7 +58,8 @@ void drawSunGlow(QPainter& p, QPointF c, double radius) {
     p.drawEllipse(c, radius, radius);
 }
 
-void drawStars(QPainter& p, const QRectF& r, double lowest, int count, std::uint32_t seed) {
+void drawStars(QPainter& p, const QRectF& r, double lowest, int count, std::uint32_t seed)
+{
     Rng rng(seed);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
@@ -67,11 +71,13 @@ void drawStars(QPainter& p, const QRectF& r, double lowest, int count, std::uint
         double size = rng.uniform(0.35, 0.9);
         p.setBrush(QColor(255, 250, 235, alpha));
         p.drawEllipse(QPointF(x, y), size, size);
-        if (rng.below(14) == 0) drawGlint(p, QPointF(x, y), rng.uniform(2.5, 4.5), QColor(255, 255, 255, alpha));
+        if (rng.below(14) == 0)
+            drawGlint(p, QPointF(x, y), rng.uniform(2.5, 4.5), QColor(255, 255, 255, alpha));
     }
 }
 
-void drawMoon(QPainter& p, QPointF c, double r) {
+void drawMoon(QPainter& p, QPointF c, double r)
+{
     QRadialGradient halo(c, r * 3);
     halo.setColorAt(0, QColor(220, 220, 255, 70));
     halo.setColorAt(1, QColor(220, 220, 255, 0));
@@ -89,8 +95,9 @@ void drawMoon(QPainter& p, QPointF c, double r) {
 }
 
 // A mountain range by midpoint displacement between `left` and `right`.
-void drawRange(QPainter& p, double left, double right, double base, double height, QColor top,
-               QColor foot, std::uint32_t seed, double bottom) {
+void drawRange(QPainter& p, double left, double right, double base, double height, QColor top, QColor foot,
+               std::uint32_t seed, double bottom)
+{
     Rng rng(seed);
     const int n = 64;
     std::vector<double> h(n + 1, 0);
@@ -116,7 +123,8 @@ void drawRange(QPainter& p, double left, double right, double base, double heigh
 }
 
 // A heap of rounded puffs, lit from below by the low sun.
-void drawCloud(QPainter& p, QPointF c, double w, double h, QColor lit, QColor shade, std::uint32_t seed) {
+void drawCloud(QPainter& p, QPointF c, double w, double h, QColor lit, QColor shade, std::uint32_t seed)
+{
     Rng rng(seed);
     QPainterPath cloud;
     cloud.addEllipse(c, w / 2, h * 0.3);
@@ -140,7 +148,8 @@ void drawCloud(QPainter& p, QPointF c, double w, double h, QColor lit, QColor sh
 // Rows of clouds from the horizon towards the viewer; nearer rows are larger and, lit from
 // behind, darker.
 void drawCloudBank(QPainter& p, double left, double right, double y, double h, int rows, std::uint32_t seed,
-                   double nearFrom = 0, double nearTo = 1) {
+                   double nearFrom = 0, double nearTo = 1)
+{
     Rng rng(seed);
     double rowY = y, rowH = h;
     for (int row = 0; row < rows; ++row) {
@@ -155,7 +164,8 @@ void drawCloudBank(QPainter& p, double left, double right, double y, double h, i
     }
 }
 
-QPainterPath islandOutline(double cx, double top, double w, double depth, std::uint32_t seed) {
+QPainterPath islandOutline(double cx, double top, double w, double depth, std::uint32_t seed)
+{
     Rng rng(seed);
     QPainterPath path;
     path.moveTo(cx - w / 2, top);
@@ -177,7 +187,8 @@ QPainterPath islandOutline(double cx, double top, double w, double depth, std::u
     return path;
 }
 
-void drawCrystalShard(QPainter& p, QPointF base, double length, double width, double angle) {
+void drawCrystalShard(QPainter& p, QPointF base, double length, double width, double angle)
+{
     p.save();
     p.translate(base);
     p.rotate(angle);
@@ -199,8 +210,8 @@ void drawCrystalShard(QPainter& p, QPointF base, double length, double width, do
 }
 
 // The island with grass on top, layered rock below, hanging crystals and a waterfall.
-void drawIsland(QPainter& p, double cx, double top, double w, double depth, std::uint32_t seed,
-                bool waterfall = true) {
+void drawIsland(QPainter& p, double cx, double top, double w, double depth, std::uint32_t seed, bool waterfall = true)
+{
     Rng rng(seed);
     const QPainterPath rock = islandOutline(cx, top, w, depth, seed);
 
@@ -255,7 +266,8 @@ void drawIsland(QPainter& p, double cx, double top, double w, double depth, std:
     // Grass cap and tufts hanging over the rim.
     QPainterPath grass;
     grass.moveTo(cx - w / 2 - w * 0.01, top + 1);
-    grass.cubicTo(cx - w * 0.2, top - depth * 0.06 - 1, cx + w * 0.2, top - depth * 0.06 - 1, cx + w / 2 + w * 0.01, top + 1);
+    grass.cubicTo(cx - w * 0.2, top - depth * 0.06 - 1, cx + w * 0.2, top - depth * 0.06 - 1, cx + w / 2 + w * 0.01,
+                  top + 1);
     for (double x = cx + w / 2; x >= cx - w / 2; x -= w / 20)
         grass.lineTo(x, top + rng.uniform(w * 0.015, w * 0.045));
     grass.closeSubpath();
@@ -275,7 +287,8 @@ void drawIsland(QPainter& p, double cx, double top, double w, double depth, std:
         const double y = top + w * 0.03, len = depth * rng.uniform(0.1, 0.28) * (1.2 - t);
         QPainterPath root;
         root.moveTo(x, y);
-        root.cubicTo(x + rng.uniform(-3, 3), y + len * 0.4, x + rng.uniform(-4, 4), y + len * 0.7, x + rng.uniform(-3, 3), y + len);
+        root.cubicTo(x + rng.uniform(-3, 3), y + len * 0.4, x + rng.uniform(-4, 4), y + len * 0.7,
+                     x + rng.uniform(-3, 3), y + len);
         p.setPen(QPen(QColor(30, 50, 36, 200), std::max(0.6, w * 0.006), Qt::SolidLine, Qt::RoundCap));
         p.drawPath(root);
     }
@@ -309,7 +322,8 @@ struct TowerSpec {
     double dx, width, height, spire;
 };
 
-void drawTower(QPainter& p, double cx, double base, const TowerSpec& t, double s, std::uint32_t seed) {
+void drawTower(QPainter& p, double cx, double base, const TowerSpec& t, double s, std::uint32_t seed)
+{
     Rng rng(seed);
     const double x = cx + t.dx * s, w = t.width * s, h = t.height * s, top = base - h;
     QPainterPath body;
@@ -329,7 +343,8 @@ void drawTower(QPainter& p, double cx, double base, const TowerSpec& t, double s
     // Courses of stone every few storeys, lit on their upper edge.
     for (double y = top + h * 0.3; y < base - 3; y += std::max(6.0, 22 * s)) {
         p.fillRect(QRectF(x - w / 2, y, w, std::max(0.6, s * 0.9)), QColor(16, 10, 34, 150));
-        p.fillRect(QRectF(x - w / 2, y - std::max(0.5, s * 0.6), w * 0.45, std::max(0.5, s * 0.6)), QColor(230, 180, 190, 70));
+        p.fillRect(QRectF(x - w / 2, y - std::max(0.5, s * 0.6), w * 0.45, std::max(0.5, s * 0.6)),
+                   QColor(230, 180, 190, 70));
     }
 
     // Crown: a wider ring with battlements.
@@ -347,7 +362,8 @@ void drawTower(QPainter& p, double cx, double base, const TowerSpec& t, double s
     // Lit windows, a few per storey, brighter towards the sun.
     const double storey = std::max(4.0, 9 * s);
     for (double y = top + storey * 0.7; y < base - storey * 0.5; y += storey) {
-        if (rng.below(3) == 0) continue;
+        if (rng.below(3) == 0)
+            continue;
         double wx = x + rng.uniform(-w * 0.22, w * 0.1);
         double ww = std::max(1.0, w * 0.14), wh = std::max(1.5, storey * 0.42);
         QRadialGradient glow(QPointF(wx, y), wh * 1.5);
@@ -394,12 +410,13 @@ void drawTower(QPainter& p, double cx, double base, const TowerSpec& t, double s
 }
 
 // The citadel: towers of several heights joined by a wall; s = 1 makes it about 130 pixels tall.
-void drawCitadel(QPainter& p, double cx, double base, double s, std::uint32_t seed) {
-    const std::vector<TowerSpec> back = {
-        {-46, 9, 30, 16}, {44, 8, 34, 18}, {-30, 10, 48, 24}, {28, 11, 56, 28}};
+void drawCitadel(QPainter& p, double cx, double base, double s, std::uint32_t seed)
+{
+    const std::vector<TowerSpec> back = {{-46, 9, 30, 16}, {44, 8, 34, 18}, {-30, 10, 48, 24}, {28, 11, 56, 28}};
     const TowerSpec main{0, 17, 80, 48};
 
-    for (size_t i = 0; i < back.size(); ++i) drawTower(p, cx, base, back[i], s, seed + std::uint32_t(i));
+    for (size_t i = 0; i < back.size(); ++i)
+        drawTower(p, cx, base, back[i], s, seed + std::uint32_t(i));
 
     // Curtain wall with battlements between the outer towers.
     const double wallTop = base - 16 * s;
@@ -425,7 +442,8 @@ void drawCitadel(QPainter& p, double cx, double base, double s, std::uint32_t se
 
 // The hero, seen from behind, sword raised towards the citadel. `feet` is where the feet
 // stand and `h` the figure's height without the sword.
-void drawHero(QPainter& p, QPointF feet, double h, bool swordRight = true) {
+void drawHero(QPainter& p, QPointF feet, double h, bool swordRight = true)
+{
     auto shape = [](std::initializer_list<QPointF> points) {
         QPainterPath path;
         path.addPolygon(QPolygonF(points));
@@ -444,7 +462,8 @@ void drawHero(QPainter& p, QPointF feet, double h, bool swordRight = true) {
     QPainterPath figure;
     for (const QPainterPath& part : {
              ellipse({0, -0.9}, 0.065, 0.075),
-             shape({{-0.03, -0.97}, {-0.16, -0.95}, {-0.1, -0.915}, {-0.17, -0.88}, {-0.04, -0.85}}),  // hair in the wind
+             shape(
+                 {{-0.03, -0.97}, {-0.16, -0.95}, {-0.1, -0.915}, {-0.17, -0.88}, {-0.04, -0.85}}),  // hair in the wind
              shape({{-0.15, -0.8}, {0.15, -0.8}, {0.1, -0.5}, {-0.1, -0.5}}),
              ellipse({-0.13, -0.78}, 0.055, 0.045),
              ellipse({0.13, -0.78}, 0.055, 0.045),
@@ -488,7 +507,8 @@ void drawHero(QPainter& p, QPointF feet, double h, bool swordRight = true) {
 }
 
 // A dark rock ledge rising from the bottom edge, with a lit rim; returns the top of the ledge.
-QPointF drawLedge(QPainter& p, double left, double right, double bottom, double top, std::uint32_t seed) {
+QPointF drawLedge(QPainter& p, double left, double right, double bottom, double top, std::uint32_t seed)
+{
     Rng rng(seed);
     QPainterPath ledge;
     ledge.moveTo(left, bottom);
@@ -511,7 +531,8 @@ QPointF drawLedge(QPainter& p, double left, double right, double bottom, double 
 }
 
 // A pennant on a thin pole, blowing away from the sun.
-void drawPennant(QPainter& p, QPointF foot, double h, QColor colour) {
+void drawPennant(QPainter& p, QPointF foot, double h, QColor colour)
+{
     p.setPen(QPen(QColor(40, 30, 50), std::max(0.7, h * 0.05)));
     p.drawLine(foot, foot - QPointF(0, h));
     QPainterPath flag;
@@ -525,12 +546,14 @@ void drawPennant(QPainter& p, QPointF foot, double h, QColor colour) {
     p.drawPath(flag);
 }
 
-void drawSmallIsland(QPainter& p, double cx, double top, double w, std::uint32_t seed) {
+void drawSmallIsland(QPainter& p, double cx, double top, double w, std::uint32_t seed)
+{
     drawIsland(p, cx, top, w, w * 0.7, seed, false);
 }
 
 // Soft shafts of light fanning out from the low sun.
-void drawRays(QPainter& p, QPointF c, double length, int count, std::uint32_t seed) {
+void drawRays(QPainter& p, QPointF c, double length, int count, std::uint32_t seed)
+{
     Rng rng(seed);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
@@ -547,7 +570,8 @@ void drawRays(QPainter& p, QPointF c, double length, int count, std::uint32_t se
     }
 }
 
-void drawVignette(QPainter& p, const QRectF& r, int strength) {
+void drawVignette(QPainter& p, const QRectF& r, int strength)
+{
     QRadialGradient v(r.center(), std::hypot(r.width(), r.height()) * 0.6);
     v.setColorAt(0.55, QColor(0, 0, 0, 0));
     v.setColorAt(1, QColor(0, 0, 0, strength));
@@ -556,7 +580,8 @@ void drawVignette(QPainter& p, const QRectF& r, int strength) {
     p.drawRect(r);
 }
 
-void drawBirds(QPainter& p, QPointF c, double size, int count, std::uint32_t seed) {
+void drawBirds(QPainter& p, QPointF c, double size, int count, std::uint32_t seed)
+{
     Rng rng(seed);
     p.setPen(QPen(QColor(30, 16, 40, 200), std::max(0.8, size * 0.18), Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
@@ -572,7 +597,8 @@ void drawBirds(QPainter& p, QPointF c, double size, int count, std::uint32_t see
 }
 
 // A dragon in flight, seen from the side with its wings raised; `span` is its length.
-void drawDragon(QPainter& p, QPointF c, double span, bool facingLeft = true) {
+void drawDragon(QPainter& p, QPointF c, double span, bool facingLeft = true)
+{
     p.save();
     p.translate(c);
     p.scale(facingLeft ? span / 100 : -span / 100, span / 100);
@@ -584,11 +610,25 @@ void drawDragon(QPainter& p, QPointF c, double span, bool facingLeft = true) {
         return path;
     };
     const QPainterPath farWing = shape({{42, 44}, {52, 26}, {50, 8}, {58, 18}, {66, 12}, {66, 26}, {76, 28}, {60, 44}});
-    const QPainterPath body = shape({{0, 40}, {8, 44}, {18, 46}, {30, 50}, {50, 52}, {70, 50}, {86, 44}, {100, 36},
-                                     {92, 39}, {70, 46}, {50, 46}, {32, 44}, {18, 40}, {9, 37}, {7, 31}, {4, 37}});
+    const QPainterPath body = shape({{0, 40},
+                                     {8, 44},
+                                     {18, 46},
+                                     {30, 50},
+                                     {50, 52},
+                                     {70, 50},
+                                     {86, 44},
+                                     {100, 36},
+                                     {92, 39},
+                                     {70, 46},
+                                     {50, 46},
+                                     {32, 44},
+                                     {18, 40},
+                                     {9, 37},
+                                     {7, 31},
+                                     {4, 37}});
     const QPainterPath legs = shape({{30, 48}, {34, 56}, {38, 55}, {36, 49}, {52, 50}, {56, 57}, {60, 56}, {58, 49}});
-    const QPainterPath nearWing = shape({{34, 45}, {40, 22}, {26, 0}, {40, 12}, {48, 2}, {52, 16}, {64, 10}, {62, 26},
-                                         {72, 28}, {54, 46}});
+    const QPainterPath nearWing =
+        shape({{34, 45}, {40, 22}, {26, 0}, {40, 12}, {48, 2}, {52, 16}, {64, 10}, {62, 26}, {72, 28}, {54, 46}});
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(60, 34, 74, 230));
     p.drawPath(farWing);
@@ -598,12 +638,14 @@ void drawDragon(QPainter& p, QPointF c, double span, bool facingLeft = true) {
     p.restore();
 }
 
-QPainterPath logoPath(double pixelSize, QPointF centre, double spacing = 106) {
+QPainterPath logoPath(double pixelSize, QPointF centre, double spacing = 106)
+{
     return textPath("QUARVELLA", dejaVu("Serif", pixelSize, true, spacing), centre);
 }
 
 // A faceted gem, the game's emblem, centred on `c` with height h.
-void drawGem(QPainter& p, QPointF c, double h) {
+void drawGem(QPainter& p, QPointF c, double h)
+{
     const double w = h * 0.62;
     QPointF top(c.x(), c.y() - h / 2), bottom(c.x(), c.y() + h / 2);
     QPointF l(c.x() - w / 2, c.y() - h * 0.08), r(c.x() + w / 2, c.y() - h * 0.08);
@@ -624,7 +666,8 @@ void drawGem(QPainter& p, QPointF c, double h) {
 
 }  // namespace
 
-QImage makeCover() {
+QImage makeCover()
+{
     const int W = 376, H = 484;
     QImage image = canvas(W, H, Qt::black);
     QPainter p;
@@ -669,8 +712,8 @@ QImage makeCover() {
     foot.setColorAt(0, QColor(0, 0, 0, 0));
     foot.setColorAt(1, QColor(0, 0, 0, 180));
     p.fillRect(QRectF(0, H - 60, W, 60), foot);
-    const QPainterPath tagline = textPath("THE CRYSTAL CITADEL AWAITS", dejaVu("Serif", 13, true, 116),
-                                          QPointF(W / 2.0, 468));
+    const QPainterPath tagline =
+        textPath("THE CRYSTAL CITADEL AWAITS", dejaVu("Serif", 13, true, 116), QPointF(W / 2.0, 468));
     LogoStyle small;
     small.glowRadius = 3;
     small.rimWidth = 2;
@@ -680,7 +723,8 @@ QImage makeCover() {
     return image;
 }
 
-QImage makeKeyScene() {
+QImage makeKeyScene()
+{
     const int W = 320, H = 240;
     QImage image = canvas(W, H, Qt::black);
     QPainter p;
@@ -708,7 +752,8 @@ QImage makeKeyScene() {
     return image;
 }
 
-QImage makeTowerPanel() {
+QImage makeTowerPanel()
+{
     const int W = 106, H = 256;
     QImage image = canvas(W, H, Qt::black);
     QPainter p;
@@ -749,7 +794,8 @@ QImage makeTowerPanel() {
     return image;
 }
 
-QImage makeSplashTitle() {
+QImage makeSplashTitle()
+{
     const int W = 379, H = 115;
     QImage image = canvas(W, H, Qt::black);
     QPainter p;
@@ -795,7 +841,8 @@ QImage makeSplashTitle() {
     return image;
 }
 
-QImage makeBanner() {
+QImage makeBanner()
+{
     const int W = 468, H = 60;
     QImage image = canvas(W, H, Qt::black);
     QPainter p;
@@ -836,7 +883,8 @@ QImage makeBanner() {
     return image;
 }
 
-QImage makeIconImage(int size) {
+QImage makeIconImage(int size)
+{
     QImage image = canvas(size, size);
     QPainter p;
     beginSmooth(p, image);
