@@ -21,7 +21,10 @@ int LauncherMain()
         Application->CreateForm(SneekPeek);
         Application->Run();
     } catch (const Exception& e) {
+        // The box tells the user; the exit code tells whoever started the program, and a
+        // start that failed is no success.
         Application->ShowException(e);
+        return 1;
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
 // The start-up sequence: names the application, creates its windows and runs the loop.
-// Returns the process exit code, 0 on every path.
+// Returns the process exit code: 0 when the loop ran and ended, 1 after the error box of
+// a start that failed.
 int LauncherMain();

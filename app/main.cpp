@@ -1,33 +1,29 @@
 // The launcher's entry point. Its arguments are ignored: the disc is always the same.
 #include <cstdio>
-#include <cstdlib>
+#include <vector>
 
+#include "app/Display.h"
 #include "app/Startup.h"
 #include "platform/vcl/Application.h"
 
-namespace {
-
-// Without any display Qt would abort with a core dump; say so in one line instead.
-bool DisplayAvailable()
+int main(int, char** argv)
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform)
-        return true;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!DisplayAvailable()) {
-        std::fputs("quarvella-demo: no display found (set DISPLAY or WAYLAND_DISPLAY)\n", stderr);
+    DisplayChoice display = ChooseDisplay();
+    if (!display.error.empty()) {
+        std::fprintf(stderr, "quarvella-demo: %s\n", display.error.c_str());
         return 1;
     }
-    int qtArgc = 1;  // the launcher takes no arguments: none reach Qt either
-    TApplication app(qtArgc, argv);
-    (void)argc;
+    // The launcher takes no arguments, so none of the caller's reach Qt; the platform is
+    // the one whose display opened, so that Qt never tries one that cannot. It is passed
+    // here, not through the environment, which the installers started later inherit.
+    char platformOption[] = "-platform";
+    std::vector<char*> qtArgv = {argv[0]};
+    if (!display.platform.empty()) {
+        qtArgv.push_back(platformOption);
+        qtArgv.push_back(display.platform.data());
+    }
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    TApplication app(qtArgc, qtArgv.data());
     return LauncherMain();
 }

@@ -7,13 +7,16 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <map>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComponentClasses.h"
+#include "platform/vcl/FrameExtents.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/ScreenPlacement.h"
 
 // The top-level window of a form: an optional menu bar over the client area.
 class FormWindow : public QWidget {
@@ -45,12 +48,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
+        form_->HoldSize();
         DispatchEvent(form_->OnResize, form_);
     }
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::WindowStateChange)
-            form_->ApplyFrame();
+            form_->StateChanged();
         QWidget::changeEvent(event);
     }
 
@@ -136,22 +140,57 @@ void TForm::SetBounds(int left, int top, int width, int height)
 
 void TForm::ApplyFrame()
 {
-    // A fixed frame keeps the client area at its size; maximised, the client area grows
-    // and the controls keep their places.
+    // The client area keeps its size; maximised, it grows and the controls keep their
+    // places. A window the user may maximise but not drag to another size tells the
+    // window manager it can grow, since managers offer maximise only to windows that
+    // can, and holds its size itself (HoldSize).
     QSize client = window_->client->size();
-    bool fixed = borderStyle_ != TFormBorderStyle::bsSizeable;
     if (!bounds_.isEmpty() && client.isEmpty())
         client = bounds_.size();
     window_->client->setMinimumSize(client);
     window_->layout()->activate();
     QSize outer = window_->sizeHint().expandedTo(window_->minimumSizeHint());
-    if (fixed && !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        window_->setMinimumSize(outer);
+    bool fixed = FrameFor(borderStyle_, borderIcons_, formStyle_).sizing == FrameSizing::Fixed;
+    bool enlarged = window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    window_->setMinimumSize(outer);
+    if (fixed && !enlarged)
         window_->setMaximumSize(outer);
-    } else {
-        window_->setMinimumSize(outer);
+    else
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+}
+
+void TForm::HoldSize()
+{
+    // A window manager lets the user drag the frame of a window that may be maximised;
+    // whatever size the drag leaves, the window goes back to its own.
+    if (FrameFor(borderStyle_, borderIcons_, formStyle_).sizing != FrameSizing::Maximisable)
+        return;
+    if (window_->windowState() != Qt::WindowNoState || window_->size() == window_->minimumSize())
+        return;
+    QMetaObject::invokeMethod(
+        window_,
+        [window = window_] {
+            if (window->windowState() == Qt::WindowNoState)
+                window->resize(window->minimumSize());
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm::StateChanged()
+{
+    ApplyFrame();
+    // Window managers offer minimise to dialogs too; a window whose frame has no
+    // minimise button comes straight back, so that a modal box is never out of reach
+    // while everything waits for it.
+    bool minimisable = window_->windowFlags() & Qt::WindowMinimizeButtonHint;
+    if ((window_->windowState() & Qt::WindowMinimized) && !minimisable)
+        QMetaObject::invokeMethod(
+            window_,
+            [window = window_] {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->activateWindow();
+            },
+            Qt::QueuedConnection);
 }
 
 bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
@@ -181,10 +220,20 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
     } else if (name == "BorderStyle") {
         borderStyle_ = lookup(borderStyles);
     } else if (name == "BorderIcons") {
-        for (const std::string& icon : value.AsSet())
-            if (icon != "biSystemMenu" && icon != "biMinimize" && icon != "biMaximize" && icon != "biHelp")
+        static const std::map<std::string, TBorderIcon, std::less<>> icons = {
+            {"biSystemMenu", TBorderIcon::biSystemMenu},
+            {"biMinimize", TBorderIcon::biMinimize},
+            {"biMaximize", TBorderIcon::biMaximize},
+            {"biHelp", TBorderIcon::biHelp},
+        };
+        TBorderIcons set;
+        for (const std::string& icon : value.AsSet()) {
+            auto it = icons.find(icon);
+            if (it == icons.end())
                 throw FormValueError("unknown border icon " + icon);
-        borderIcons_ = value.AsSet();
+            set.insert(it->second);
+        }
+        borderIcons_ = set;
     } else if (name == "FormStyle") {
         formStyle_ = lookup(std::map<std::string, TFormStyle, std::less<>>{{"fsNormal", TFormStyle::fsNormal},
                                                                            {"fsStayOnTop", TFormStyle::fsStayOnTop}});
@@ -221,48 +270,39 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
 
 void TForm::Loaded()
 {
-    if (!menuName_.empty()) {
-        menu_ = dynamic_cast<TMainMenu*>(FindComponent(menuName_));
-        if (!menu_)
-            throw FormValueError("Menu: no main menu named " + menuName_);
-        auto* bar = new QMenuBar(window_);
-        menu_->Build(bar);
-        static_cast<QVBoxLayout*>(window_->layout())->setMenuBar(bar);
-    }
-    if (!activeControlName_.empty()) {
-        activeControl_ = dynamic_cast<TControl*>(FindComponent(activeControlName_));
-        if (!activeControl_)
-            throw FormValueError("ActiveControl: no control named " + activeControlName_);
-    }
+    BuildMenuBar();
+    FindActiveControl();
     window_->client->UpdateKeyboardAccess();
+    ApplyIcon();
+    window_->setWindowFlags(FrameFor(borderStyle_, borderIcons_, formStyle_).flags);
+    ApplyFrame();
+}
+
+void TForm::BuildMenuBar()
+{
+    if (menuName_.empty())
+        return;
+    menu_ = dynamic_cast<TMainMenu*>(FindComponent(menuName_));
+    if (!menu_)
+        throw FormValueError("Menu: no main menu named " + menuName_);
+    auto* bar = new QMenuBar(window_);
+    menu_->Build(bar);
+    static_cast<QVBoxLayout*>(window_->layout())->setMenuBar(bar);
+}
+
+void TForm::FindActiveControl()
+{
+    if (activeControlName_.empty())
+        return;
+    activeControl_ = dynamic_cast<TControl*>(FindComponent(activeControlName_));
+    if (!activeControl_)
+        throw FormValueError("ActiveControl: no control named " + activeControlName_);
+}
+
+void TForm::ApplyIcon()
+{
     if (!iconName_.empty())
         window_->setWindowIcon(QIcon(QString::fromStdString(":/assets/" + iconName_)));
-
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-    auto has = [this](const char* icon) {
-        return std::find(borderIcons_.begin(), borderIcons_.end(), icon) != borderIcons_.end();
-    };
-    switch (borderStyle_) {
-    case TFormBorderStyle::bsNone:
-        flags |= Qt::FramelessWindowHint;
-        break;
-    case TFormBorderStyle::bsDialog:
-        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                | Qt::WindowCloseButtonHint;
-        break;
-    default:
-        flags |= Qt::WindowTitleHint;
-        if (has("biSystemMenu"))
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (has("biMinimize"))
-            flags |= Qt::WindowMinimizeButtonHint;
-        if (has("biMaximize"))
-            flags |= Qt::WindowMaximizeButtonHint;
-    }
-    if (formStyle_ == TFormStyle::fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
-    window_->setWindowFlags(flags);
-    ApplyFrame();
 }
 
 std::string TForm::DescriptionText(const std::string& module)
@@ -343,7 +383,10 @@ void TForm::SetVisible(bool visible)
 {
     TControl::SetVisible(visible);
     if (!visible) {
+        bool active = window_->isActiveWindow();
         window_->hide();
+        if (active && !Modal())
+            ActivateAfter(nullptr);
         return;
     }
     if (!shownBefore_) {
@@ -366,19 +409,19 @@ void TForm::PlaceAtFirstShowing()
     if (!screen)
         return;
     window_->layout()->activate();
-    QSize outer = window_->size().expandedTo(window_->minimumSize());
-    QRect area = screen->geometry();
-    int left = std::max(0, (area.width() - outer.width()) / 2);
-    int top = std::max(0, (area.height() - outer.height()) / 2);
-    bounds_.moveTo(left, top);
-    window_->move(area.x() + left, area.y() + top);
+    // Centred by its outer size: the frame the window manager will put around it, where
+    // one does, asked for before the window shows so that it never jumps.
+    QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(ExpectedFrame(window_));
+    QPoint at = KeptInside(QRect(CentredOn(outer, screen->geometry()), outer), screen->availableGeometry());
+    bounds_.moveTo(at);
+    window_->move(at);
 }
 
 int TForm::ShowModal()
 {
     if (Visible() || Modal())
         throw Exception("Cannot make a visible window modal");
-    QWidget* previous = QApplication::activeWindow();
+    QPointer<QWidget> previous = QApplication::activeWindow();
     // A stay-on-top window must not hide the modal one that everything waits for.
     bool onTop = false;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -395,13 +438,13 @@ int TForm::ShowModal()
     Show();
     while (modalResult_ == mrNone && !Application->Terminated())
         loop.exec();
-    modalLoop_ = nullptr;
-
+    // Still modal while it hides: the activation goes back to the previous window below,
+    // not to whichever window Hide would choose.
     Hide();
+    modalLoop_ = nullptr;
     window_->setWindowModality(Qt::NonModal);
     window_->setWindowFlag(Qt::WindowStaysOnTopHint, hadOnTop);
-    if (previous)
-        previous->activateWindow();
+    ActivateAfter(previous);
     return modalResult_;
 }
 
@@ -430,4 +473,15 @@ void TForm::CloseRequested()
 void TForm::Activated()
 {
     DispatchEvent(OnActivate, this);
+}
+
+void ActivateAfter(QWidget* previous)
+{
+    QWidget* next = previous;
+    if (!next || !next->isVisible()) {
+        TForm* main = Application ? Application->MainForm() : nullptr;
+        next = main ? main->Widget() : nullptr;
+    }
+    if (next && next->isVisible())
+        next->activateWindow();
 }

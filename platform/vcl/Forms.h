@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FormFrame.h"
 #include "platform/vcl/FormReader.h"
 
 class QEventLoop;
 class TMainMenu;
 class FormWindow;
 
-enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
-enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TPosition { poDesigned, poScreenCenter };
 
 constexpr int mrNone = 0;
@@ -97,7 +96,12 @@ protected:
 private:
     friend class FormWindow;
     void ApplyObject(const FormObject& object, TComponent* target, FormBinder& binder, const std::string& file);
+    void BuildMenuBar();
+    void FindActiveControl();
+    void ApplyIcon();
     void ApplyFrame();
+    void HoldSize();
+    void StateChanged();
     void PlaceAtFirstShowing();
     void Activated();
     void CloseRequested();
@@ -106,7 +110,7 @@ private:
     bool destroying_ = false;
     std::string caption_;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
-    std::vector<std::string> borderIcons_ = {"biSystemMenu", "biMinimize", "biMaximize"};
+    TBorderIcons borderIcons_ = {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize};
     TFormStyle formStyle_ = TFormStyle::fsNormal;
     TPosition position_ = TPosition::poDesigned;
     TMainMenu* menu_ = nullptr;
@@ -118,3 +122,8 @@ private:
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
 };
+
+// Makes `previous` the active window again if it is still on screen, else the main
+// window. Called when a window that may hold the keyboard goes from the screen: without
+// a window manager nothing else would choose, and the keyboard would go to no window.
+void ActivateAfter(QWidget* previous);

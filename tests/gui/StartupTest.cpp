@@ -82,7 +82,7 @@ TEST_F(Startup, BrokenDescriptionShowsTheBoxAndEndsWithoutTheMainWindow)
     bool mainShown = false;
     AnswerNextBox(box);
     QTimer::singleShot(0, [&] { mainShown = Form1 && Form1->Visible(); });
-    EXPECT_EQ(LauncherMain(), 0);
+    EXPECT_EQ(LauncherMain(), 1) << "a start that failed is no success";
     EXPECT_TRUE(box.shown);
     EXPECT_FALSE(mainShown);
     EXPECT_EQ(box.title, "Quarvella Demo Version");

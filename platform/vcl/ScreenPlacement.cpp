@@ -1,0 +1,19 @@
+#include "platform/vcl/ScreenPlacement.h"
+
+#include <algorithm>
+
+QPoint CentredOn(QSize outer, const QRect& screen)
+{
+    return screen.topLeft()
+           + QPoint(std::max(0, (screen.width() - outer.width()) / 2),
+                    std::max(0, (screen.height() - outer.height()) / 2));
+}
+
+QPoint KeptInside(const QRect& outer, const QRect& available)
+{
+    // The right and bottom edges are pulled in first, so that where the window cannot
+    // fit, the left and top edges win.
+    int left = std::min(outer.left(), available.left() + available.width() - outer.width());
+    int top = std::min(outer.top(), available.top() + available.height() - outer.height());
+    return {std::max(left, available.left()), std::max(top, available.top())};
+}
