@@ -411,10 +411,13 @@ void TForm::PlaceAtFirstShowing()
     window_->layout()->activate();
     // Centred by its outer size: the frame the window manager will put around it, where
     // one does, asked for before the window shows so that it never jumps.
-    QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(ExpectedFrame(window_));
+    QMargins frame = ExpectedFrame(window_);
+    QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(frame);
     QPoint at = KeptInside(QRect(CentredOn(outer, screen->geometry()), outer), screen->availableGeometry());
     bounds_.moveTo(at);
-    window_->move(at);
+    // Asking for the frame made the window exist, and Qt places a window that exists,
+    // but has no frame yet, by its client area.
+    window_->move(at + QPoint(frame.left(), frame.top()));
 }
 
 int TForm::ShowModal()

@@ -1,0 +1,86 @@
+# Sourced by the end-to-end scripts: a virtual screen, bare or under a window manager,
+# and what a user sees of the windows on it.
+#
+# on_screen "$0" "$@" re-runs the calling script on a virtual screen of $E2E_SCREEN
+# (default 1024x768) and, when $E2E_WM names one (openbox), starts that window manager
+# first. A bare server is what a kiosk or an autorun start on a bare session gets.
+on_screen() {
+  if [ -z "${E2E_INNER:-}" ]; then
+    exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY E2E_INNER=1 \
+      xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1024x768}x24" "$@"
+  fi
+  if [ -n "${E2E_WM:-}" ]; then
+    "$E2E_WM" >/dev/null 2>&1 &
+    E2E_WM_PID=$!
+    # The manager is in charge once it names its check window on the root.
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      sleep 0.05
+    done
+    echo "FAIL: $E2E_WM did not start"
+    exit 1
+  fi
+}
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+wait_for() {
+  local w
+  for _ in $(seq 100); do
+    w=$(visible "$1") && [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+wait_gone() {
+  for _ in $(seq 50); do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+# The client area of a window, in screen coordinates: "x y width height".
+client_box() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+# The frame the window manager put around a window: "left right top bottom".
+frame_of() {
+  local v
+  v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+  echo "${v:-0 0 0 0}"
+}
+# The outer rectangle, frame included: "x y width height".
+outer_box() {
+  local x y w h l r t b
+  read -r x y w h < <(client_box "$1")
+  read -r l r t b < <(frame_of "$1")
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+screen_size() { xwininfo -root | awk '/^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print w, h}'; }
+# Succeeds when the window's outer rectangle is centred on the screen, each offset
+# truncated and never below 0.
+centred() {
+  local x y w h sw sh
+  read -r x y w h < <(outer_box "$1")
+  read -r sw sh < <(screen_size)
+  local ex=$(( (sw - w) / 2 )) ey=$(( (sh - h) / 2 ))
+  [ "$ex" -ge 0 ] || ex=0
+  [ "$ey" -ge 0 ] || ey=0
+  [ "$x $y" = "$ex $ey" ] || { echo "outer box at $x,$y, centred would be $ex,$ey" >&2; return 1; }
+}
+# Succeeds when the window has the keyboard.
+has_keyboard() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+# The window manager's state list of a window (maximised, hidden ...).
+wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p'; }
+allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p'; }
+# Place in the stacking order of the root's children, from the bottom; a framed window
+# counts at the place of its frame.
+stack_position() {
+  local id root parent
+  id=$(printf '0x%x' "$1")
+  root=$(xwininfo -root | awk '/Window id/{print $4}')
+  while parent=$(xwininfo -id "$id" -tree | awk '/Parent window id/{print $4}') && [ "$parent" != "$root" ]; do
+    id=$parent
+  done
+  xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tac | grep -n "$id\$" | cut -d: -f1
+}
