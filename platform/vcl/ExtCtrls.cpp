@@ -25,8 +25,10 @@ void TImage::Update()
                     line[x] = 0;
         }
     }
-    if (autoSize_ && !picture_.isNull())
-        SetBounds(Left(), Top(), picture_.width(), picture_.height());
+    if (autoSize_ && !picture_.isNull()) {
+        QSize size = picture_.deviceIndependentSize().toSize();
+        SetBounds(Left(), Top(), size.width(), size.height());
+    }
     Invalidate();
 }
 
@@ -38,7 +40,8 @@ void TImage::Paint(QPainter& painter)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(0, 0, Width(), Height()), drawn_);
     } else if (center_) {
-        painter.drawImage((Width() - drawn_.width()) / 2, (Height() - drawn_.height()) / 2, drawn_);
+        QSize size = drawn_.deviceIndependentSize().toSize();
+        painter.drawImage((Width() - size.width()) / 2, (Height() - size.height()) / 2, drawn_);
     } else {
         painter.drawImage(0, 0, drawn_);
     }

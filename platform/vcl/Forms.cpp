@@ -123,6 +123,7 @@ int TForm::ClientHeight() const
 
 void TForm::SetClientSize(int width, int height)
 {
+    clientSize_ = QSize(width, height);
     window_->client->resize(width, height);
     ApplyFrame();
     // The layout may have stretched the client area to the window's earlier, larger
@@ -144,7 +145,9 @@ void TForm::ApplyFrame()
     // places. A window the user may maximise but not drag to another size tells the
     // window manager it can grow, since managers offer maximise only to windows that
     // can, and holds its size itself (HoldSize).
-    QSize client = window_->client->size();
+    // The size the description gave, not the present one, which is the whole screen's
+    // while the window is maximised.
+    QSize client = clientSize_.isEmpty() ? window_->client->size() : clientSize_;
     if (!bounds_.isEmpty() && client.isEmpty())
         client = bounds_.size();
     window_->client->setMinimumSize(client);

@@ -113,6 +113,7 @@ private:
     TBorderIcons borderIcons_ = {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize};
     TFormStyle formStyle_ = TFormStyle::fsNormal;
     TPosition position_ = TPosition::poDesigned;
+    QSize clientSize_;
     TMainMenu* menu_ = nullptr;
     std::string menuName_;
     TControl* activeControl_ = nullptr;

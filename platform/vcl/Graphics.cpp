@@ -1,6 +1,7 @@
 #include "platform/vcl/Graphics.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
 #include <map>
@@ -91,6 +92,17 @@ QImage LoadAsset(const std::string& name)
     QImage image(":/assets/" + QString::fromStdString(name));
     if (image.isNull())
         throw FormValueError("no picture named " + name);
+    // On a screen scaled by two, a picture painted at twice the size is drawn in its
+    // place, pixel for pixel, rather than the stated one stretched.
+    if (qGuiApp && qGuiApp->devicePixelRatio() >= 2) {
+        QString file = QString::fromStdString(name);
+        int dot = file.lastIndexOf('.');
+        QImage twice(":/assets/" + file.left(dot) + "@2x" + file.mid(dot));
+        if (twice.size() == image.size() * 2) {
+            twice.setDevicePixelRatio(2);
+            image = twice;
+        }
+    }
     decoded.emplace(name, image);
     return image;
 }

@@ -39,6 +39,7 @@ struct TFont {
     QFont ToQFont() const;
 };
 
-// The pictures built into the program, by asset name ("quarvella-cover.bmp").
-// Throws FormValueError when there is no such picture.
+// The pictures built into the program, by asset name ("quarvella-cover.bmp"): on a
+// screen scaled by two, the one painted at twice the size ("quarvella-cover@2x.bmp"),
+// whose device pixel ratio says so. Throws FormValueError when there is no such picture.
 QImage LoadAsset(const std::string& name);

@@ -4,11 +4,11 @@
 # stays below an About box opened meanwhile; Help > About opens the About box and its
 # button closes it; a double click on the gallery strip opens the gallery. Screenshots
 # are kept in $E2E_SHOTS (default /tmp/quarvella-e2e-windows) for a look by eye.
+# Bare, or under the window manager named by $E2E_WM.
 set -euo pipefail
 disc=$(cd "$1" && pwd)
-if [ -z "${E2E_INNER:-}" ]; then
-  exec env -u QT_QPA_PLATFORM E2E_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
+. "$(dirname "$0")/../e2e/session.sh"
+on_screen "$0" "$@"
 
 shots=${E2E_SHOTS:-/tmp/quarvella-e2e-windows}
 mkdir -p "$shots"
@@ -17,30 +17,12 @@ cd "$work"  # not the disc: the launcher must not depend on where it is started
 start=$(date +%s%N)
 "$disc/quarvella-demo" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; import -window root "$shots/failure.png" || true; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 elapsed_ms() { echo $(( ($(date +%s%N) - start) / 1000000 )); }
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-wait_for() {
-  local w
-  for _ in $(seq 100); do
-    w=$(visible "$1") && [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-wait_gone() {
-  for _ in $(seq 50); do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done
-  return 1
-}
-size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
-# Where a window of that size is centred on the 1024x768 screen (no frames without a
-# window manager).
-centred() { [ "$(xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')" = "$2" ]; }
-# The root's children from the bottom of the stack to the top.
-stack_position() { xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tac | grep -n "$(printf '0x%x' "$1")\$" | cut -d: -f1; }
+size_of() { client_box "$1" | awk '{print $3 "x" $4}'; }
 menu() {  # menu KEY ITEMKEY: chooses an item of the main window's menu bar
   xdotool windowfocus "$main"; xdotool key "alt+$1"; sleep 0.3; xdotool key "$2"; sleep 0.5
 }
@@ -48,7 +30,7 @@ menu() {  # menu KEY ITEMKEY: chooses an item of the main window's menu bar
 main=$(wait_for '^Quarvella Demo Version$') || fail "main window never appeared"
 splash=$(wait_for '^Published and Distributed By:$') || fail "splash never appeared"
 [ "$(size_of "$splash")" = 495x502 ] || fail "splash is $(size_of "$splash")"
-centred "$splash" 264,133 || fail "splash not centred"
+centred "$splash" || fail "splash not centred"
 [ "$(stack_position "$splash")" -gt "$(stack_position "$main")" ] || fail "splash is below the main window"
 sleep 0.2
 import -window root "$shots/splash.png"
@@ -65,7 +47,7 @@ splash_up=$(visible '^Published and Distributed By:$')
 # A modal box opened while the splash is up goes above it.
 menu h a
 about=$(wait_for '^About$') || fail "About box never appeared over the splash"
-centred "$about" 333,221 || fail "About box not centred at its first showing"
+centred "$about" || fail "About box not centred at its first showing"
 if [ -n "$(visible '^Published and Distributed By:$')" ]; then
   [ "$(stack_position "$about")" -gt "$(stack_position "$splash")" ] || fail "About box is below the splash"
   import -window root "$shots/about-over-splash.png"
@@ -74,6 +56,8 @@ else
 fi
 xdotool key Return
 wait_gone '^About$' || fail "Click Me. did not close the About box"
+sleep 0.3
+has_keyboard "$main" || fail "the main window lost the keyboard when a box opened during the splash closed"
 
 rest=$((7500 - $(elapsed_ms)))
 [ "$rest" -le 0 ] || sleep "$((rest / 1000)).$(printf '%03d' $((rest % 1000)))"
@@ -82,13 +66,13 @@ wait_gone '^Published and Distributed By:$' || fail "splash still up after its t
 menu h a
 about=$(wait_for '^About$') || fail "About box never appeared"
 [ "$(size_of "$about")" = 357x325 ] || fail "About box is $(size_of "$about")"
-centred "$about" 333,221 || fail "About box not where it was first shown, centred"
+centred "$about" || fail "About box not where it was first shown, centred"
 sleep 0.3
 import -window root "$shots/about.png"
 xdotool key Return  # the button has the focus
 wait_gone '^About$' || fail "Click Me. did not close the About box"
 
-read -r x y h < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^HEIGHT=/{h=$2} END{print x, y, h}')
+read -r x y _ h < <(client_box "$main")
 strip_x=$((x + 196)); strip_y=$((y + h - 569 + 556))  # the strip, below the menu bar
 xdotool mousemove "$strip_x" "$strip_y" click 1
 sleep 0.8
@@ -96,7 +80,7 @@ sleep 0.8
 xdotool mousemove "$strip_x" "$strip_y" click --repeat 2 --delay 80 1
 gallery=$(wait_for '^Sneek Peek-Card Deck Samples') || fail "gallery never appeared"
 [ "$(size_of "$gallery")" = 518x526 ] || fail "gallery is $(size_of "$gallery")"
-centred "$gallery" 253,121 || fail "gallery not centred"
+centred "$gallery" || fail "gallery not centred"
 sleep 0.3
 import -window root "$shots/gallery.png"
 xdotool key Return
@@ -107,4 +91,4 @@ for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "File > Exit did not end the program"
 rc=0; wait "$pid" || rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc"
-echo "splash, Exit guard, About box and gallery as expected; screenshots in $shots"
+echo "splash, Exit guard, About box and gallery as expected${E2E_WM:+ under $E2E_WM}; screenshots in $shots"

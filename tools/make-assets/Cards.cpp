@@ -457,143 +457,167 @@ void drawTable(QPainter& p, const QRectF& r, const DeckStyle& s, std::uint32_t s
     }
 }
 
-struct DeckPicture {
+// One deck of the gallery: the number of the gallery picture that shows it, its name, the
+// picture's size, the cards on it, and the part of the picture that the gallery leaves in
+// view after its clipping and the neighbours that overlap it; the name sits at the foot
+// of that part.
+struct Deck {
+    int number;
+    const char* name;
     int width, height;
     double cardWidth;
     DeckStyle style;
     std::vector<Placed> cards;
-};
-
-DeckPicture deckPicture(int number)
-{
-    const QColor ivory(252, 249, 240), white(255, 255, 255), red(200, 20, 34), ink(20, 20, 30);
-    switch (number) {
-    case 1:  // Royal Lattice: red lattice backs on green felt, a fan of aces and a king.
-        return {120,
-                85,
-                32,
-                {Back::Lattice, QColor(170, 20, 30), QColor(240, 200, 200), QColor(255, 230, 150), white, ivory, red,
-                 ink, Table::Felt, QColor(40, 140, 70), QColor(8, 50, 24)},
-                {{30, 40, -18, 0, 0}, {50, 36, -6, 1, 0}, {70, 36, 6, 13, 1}, {90, 40, 18, 1, 2}}};
-    case 2:  // Harbour Blue: navy guilloche on silk, a back with a queen across it.
-        return {120,
-                120,
-                46,
-                {Back::Rosette, QColor(24, 54, 130), QColor(150, 190, 255), QColor(230, 240, 255), white, ivory, red,
-                 ink, Table::Silk, QColor(120, 140, 170), QColor(50, 60, 90)},
-                {{36, 52, -10, 0, 0}, {58, 58, 2, 0, 0}, {80, 66, 14, 12, 1}}};
-    case 3:  // Amethyst: a crystal back beside a fanned hand, on violet velvet.
-        return {
-            120,
-            120,
-            36,
-            {Back::Crystal, QColor(70, 30, 120), QColor(150, 220, 255), QColor(230, 250, 255), QColor(210, 200, 240),
-             ivory, QColor(150, 30, 140), QColor(40, 20, 80), Table::Velvet, QColor(110, 60, 150), QColor(25, 10, 45)},
-            {{27, 56, -10, 0, 0}, {70, 64, -14, 7, 1, 32}, {78, 62, 0, 12, 2, 32}, {86, 64, 14, 1, 1, 32}}};
-    case 4:  // Oakwood: a solitaire column cascading down a wooden table.
-        return {120,
-                185,
-                52,
-                {Back::Scales, QColor(120, 60, 20), QColor(230, 170, 90), QColor(250, 220, 150), ivory, ivory, red, ink,
-                 Table::Wood, QColor(170, 110, 60), QColor(90, 50, 20)},
-                {{40, 40, 0, 0, 0},
-                 {46, 48, 0, 0, 0},
-                 {52, 68, 0, 13, 3},
-                 {52, 92, 0, 12, 1},
-                 {52, 116, 0, 11, 0},
-                 {52, 140, 0, 10, 2}}};
-    case 6:  // Emerald Rings: two cards crossed on dark felt.
-        return {102,
-                120,
-                44,
-                {Back::Rings, QColor(10, 100, 70), QColor(170, 240, 200), QColor(240, 210, 120), white, ivory, red, ink,
-                 Table::Felt, QColor(30, 80, 100), QColor(6, 22, 30)},
-                {{40, 56, -14, 0, 0}, {62, 64, 12, 9, 1}}};
-    case 7:  // Rose Garden: a back and a hand of hearts, all in the visible top part.
-        return {120,
-                168,
-                36,
-                {Back::Diamonds, QColor(200, 60, 110), QColor(250, 190, 210), QColor(255, 240, 200), white, ivory,
-                 QColor(210, 30, 80), ink, Table::Velvet, QColor(120, 30, 60), QColor(30, 4, 14)},
-                {{27, 54, -10, 0, 0}, {70, 62, -14, 10, 1, 32}, {78, 60, 0, 1, 1, 32}, {86, 62, 14, 12, 1, 32}}};
-    case 8:  // Gilded Noir: black and gold sunburst backs and the ace of spades on dark silk.
-        return {120,
-                119,
-                42,
-                {Back::Sunburst, QColor(20, 20, 24), QColor(200, 160, 60), QColor(240, 210, 110), QColor(30, 30, 30),
-                 ivory, QColor(190, 30, 30), ink, Table::Silk, QColor(70, 60, 50), QColor(15, 12, 10)},
-                {{32, 56, -12, 0, 0}, {46, 58, -3, 0, 0}, {82, 64, 12, 1, 0}}};
-    case 9:  // Lagoon: a squared stack of teal wave backs and one card turned over.
-        return {120,
-                160,
-                50,
-                {Back::Waves, QColor(0, 110, 120), QColor(140, 230, 230), QColor(255, 240, 190), white, ivory, red, ink,
-                 Table::Felt, QColor(60, 120, 160), QColor(10, 30, 50)},
-                {{44, 50, -3, 0, 0}, {45, 48, -3, 0, 0}, {46, 46, -3, 0, 0}, {47, 44, -3, 0, 0}, {74, 104, 16, 8, 3}}};
-    case 10:  // Harvest: tartan backs and a row of clubs on a wooden table.
-        return {120,
-                95,
-                36,
-                {Back::Tartan, QColor(170, 80, 20), QColor(90, 30, 10), QColor(250, 220, 120), ivory, ivory, red,
-                 QColor(40, 30, 10), Table::Wood, QColor(130, 80, 40), QColor(60, 30, 10)},
-                {{22, 50, -12, 0, 0}, {44, 47, -4, 5, 3}, {66, 47, 4, 11, 3}, {88, 50, 12, 1, 3}}};
-    case 11:  // Meadow: polka-dot backs on sunny felt, two cards side by side.
-        return {120,
-                78,
-                32,
-                {Back::Dots, QColor(40, 130, 60), QColor(250, 230, 120), QColor(255, 255, 255), white, ivory, red, ink,
-                 Table::Felt, QColor(200, 170, 60), QColor(110, 70, 10)},
-                {{34, 40, -10, 0, 0}, {60, 38, 0, 4, 2}, {86, 40, 10, 13, 3}}};
-    case 12:  // Midnight: a fanned hand with a starry back laid in front, kept to the visible top left.
-        return {120,
-                160,
-                38,
-                {Back::Stars, QColor(16, 20, 70), QColor(255, 240, 180), QColor(250, 220, 120), QColor(200, 190, 150),
-                 ivory, red, ink, Table::Velvet, QColor(40, 60, 130), QColor(5, 6, 25)},
-                {{60, 48, -16, 13, 2, 34}, {67, 46, -1, 12, 0, 34}, {74, 48, 14, 1, 0, 34}, {32, 94, -12, 0, 0}}};
-    }
-    throw std::invalid_argument("no deck picture with that number");
-}
-
-// The deck's name and the part of the picture that the gallery leaves in view, after its
-// clipping and the neighbours that overlap it; the name sits at the foot of that part.
-struct DeckLabel {
-    const char* name;
     int shownWidth, shownHeight;
 };
 
-DeckLabel deckLabel(int number)
+const QColor ivory(252, 249, 240), white(255, 255, 255), red(200, 20, 34), ink(20, 20, 30);
+
+const std::vector<Deck>& decks()
 {
-    switch (number) {
-    case 1:
-        return {"ROYAL LATTICE", 120, 80};
-    case 2:
-        return {"HARBOUR BLUE", 113, 120};
-    case 3:
-        return {"AMETHYST", 120, 120};
-    case 4:
-        return {"OAKWOOD", 120, 185};
-    case 6:
-        return {"EMERALD", 96, 120};
-    case 7:
-        return {"ROSE GARDEN", 120, 120};
-    case 8:
-        return {"GILDED NOIR", 120, 119};
-    case 9:
-        return {"LAGOON", 120, 153};
-    case 10:
-        return {"HARVEST", 113, 95};
-    case 11:
-        return {"MEADOW", 120, 78};
-    case 12:
-        return {"MIDNIGHT", 113, 137};
-    }
+    static const std::vector<Deck> all = {
+        // Royal Lattice: red lattice backs on green felt, a fan of aces and a king.
+        {1,
+         "ROYAL LATTICE",
+         120,
+         85,
+         32,
+         {Back::Lattice, QColor(170, 20, 30), QColor(240, 200, 200), QColor(255, 230, 150), white, ivory, red, ink,
+          Table::Felt, QColor(40, 140, 70), QColor(8, 50, 24)},
+         {{30, 40, -18, 0, 0}, {50, 36, -6, 1, 0}, {70, 36, 6, 13, 1}, {90, 40, 18, 1, 2}},
+         120,
+         80},
+        // Harbour Blue: navy guilloche on silk, a back with a queen across it.
+        {2,
+         "HARBOUR BLUE",
+         120,
+         120,
+         46,
+         {Back::Rosette, QColor(24, 54, 130), QColor(150, 190, 255), QColor(230, 240, 255), white, ivory, red, ink,
+          Table::Silk, QColor(120, 140, 170), QColor(50, 60, 90)},
+         {{36, 52, -10, 0, 0}, {58, 58, 2, 0, 0}, {80, 66, 14, 12, 1}},
+         113,
+         120},
+        // Amethyst: a crystal back beside a fanned hand, on violet velvet.
+        {3,
+         "AMETHYST",
+         120,
+         120,
+         36,
+         {Back::Crystal, QColor(70, 30, 120), QColor(150, 220, 255), QColor(230, 250, 255), QColor(210, 200, 240),
+          ivory, QColor(150, 30, 140), QColor(40, 20, 80), Table::Velvet, QColor(110, 60, 150), QColor(25, 10, 45)},
+         {{27, 56, -10, 0, 0}, {70, 64, -14, 7, 1, 32}, {78, 62, 0, 12, 2, 32}, {86, 64, 14, 1, 1, 32}},
+         120,
+         120},
+        // Oakwood: a solitaire column cascading down a wooden table.
+        {4,
+         "OAKWOOD",
+         120,
+         185,
+         52,
+         {Back::Scales, QColor(120, 60, 20), QColor(230, 170, 90), QColor(250, 220, 150), ivory, ivory, red, ink,
+          Table::Wood, QColor(170, 110, 60), QColor(90, 50, 20)},
+         {{40, 40, 0, 0, 0},
+          {46, 48, 0, 0, 0},
+          {52, 68, 0, 13, 3},
+          {52, 92, 0, 12, 1},
+          {52, 116, 0, 11, 0},
+          {52, 140, 0, 10, 2}},
+         120,
+         185},
+        // Emerald Rings: two cards crossed on dark felt.
+        {6,
+         "EMERALD",
+         102,
+         120,
+         44,
+         {Back::Rings, QColor(10, 100, 70), QColor(170, 240, 200), QColor(240, 210, 120), white, ivory, red, ink,
+          Table::Felt, QColor(30, 80, 100), QColor(6, 22, 30)},
+         {{40, 56, -14, 0, 0}, {62, 64, 12, 9, 1}},
+         96,
+         120},
+        // Rose Garden: a back and a hand of hearts, all in the visible top part.
+        {7,
+         "ROSE GARDEN",
+         120,
+         168,
+         36,
+         {Back::Diamonds, QColor(200, 60, 110), QColor(250, 190, 210), QColor(255, 240, 200), white, ivory,
+          QColor(210, 30, 80), ink, Table::Velvet, QColor(120, 30, 60), QColor(30, 4, 14)},
+         {{27, 54, -10, 0, 0}, {70, 62, -14, 10, 1, 32}, {78, 60, 0, 1, 1, 32}, {86, 62, 14, 12, 1, 32}},
+         120,
+         120},
+        // Gilded Noir: black and gold sunburst backs and the ace of spades on dark silk.
+        {8,
+         "GILDED NOIR",
+         120,
+         119,
+         42,
+         {Back::Sunburst, QColor(20, 20, 24), QColor(200, 160, 60), QColor(240, 210, 110), QColor(30, 30, 30), ivory,
+          QColor(190, 30, 30), ink, Table::Silk, QColor(70, 60, 50), QColor(15, 12, 10)},
+         {{32, 56, -12, 0, 0}, {46, 58, -3, 0, 0}, {82, 64, 12, 1, 0}},
+         120,
+         119},
+        // Lagoon: a squared stack of teal wave backs and one card turned over.
+        {9,
+         "LAGOON",
+         120,
+         160,
+         50,
+         {Back::Waves, QColor(0, 110, 120), QColor(140, 230, 230), QColor(255, 240, 190), white, ivory, red, ink,
+          Table::Felt, QColor(60, 120, 160), QColor(10, 30, 50)},
+         {{44, 50, -3, 0, 0}, {45, 48, -3, 0, 0}, {46, 46, -3, 0, 0}, {47, 44, -3, 0, 0}, {74, 104, 16, 8, 3}},
+         120,
+         153},
+        // Harvest: tartan backs and a row of clubs on a wooden table.
+        {10,
+         "HARVEST",
+         120,
+         95,
+         36,
+         {Back::Tartan, QColor(170, 80, 20), QColor(90, 30, 10), QColor(250, 220, 120), ivory, ivory, red,
+          QColor(40, 30, 10), Table::Wood, QColor(130, 80, 40), QColor(60, 30, 10)},
+         {{22, 50, -12, 0, 0}, {44, 47, -4, 5, 3}, {66, 47, 4, 11, 3}, {88, 50, 12, 1, 3}},
+         113,
+         95},
+        // Meadow: polka-dot backs on sunny felt, two cards side by side.
+        {11,
+         "MEADOW",
+         120,
+         78,
+         32,
+         {Back::Dots, QColor(40, 130, 60), QColor(250, 230, 120), QColor(255, 255, 255), white, ivory, red, ink,
+          Table::Felt, QColor(200, 170, 60), QColor(110, 70, 10)},
+         {{34, 40, -10, 0, 0}, {60, 38, 0, 4, 2}, {86, 40, 10, 13, 3}},
+         120,
+         78},
+        // Midnight: a fanned hand with a starry back laid in front, kept to the visible top left.
+        {12,
+         "MIDNIGHT",
+         120,
+         160,
+         38,
+         {Back::Stars, QColor(16, 20, 70), QColor(255, 240, 180), QColor(250, 220, 120), QColor(200, 190, 150), ivory,
+          red, ink, Table::Velvet, QColor(40, 60, 130), QColor(5, 6, 25)},
+         {{60, 48, -16, 13, 2, 34}, {67, 46, -1, 12, 0, 34}, {74, 48, 14, 1, 0, 34}, {32, 94, -12, 0, 0}},
+         113,
+         137},
+    };
+    return all;
+}
+
+const Deck& deck(int number)
+{
+    for (const Deck& d : decks())
+        if (d.number == number)
+            return d;
     throw std::invalid_argument("no deck picture with that number");
 }
 
-void drawDeckLabel(QPainter& p, const DeckLabel& label, const DeckStyle& s)
+void drawDeckLabel(QPainter& p, const Deck& deck)
 {
-    const QRectF band(0, label.shownHeight - 12, label.shownWidth, 12);
+    const DeckStyle& s = deck.style;
+    const QRectF band(0, deck.shownHeight - 12, deck.shownWidth, 12);
     QLinearGradient shade(band.topLeft(), band.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(0.45, QColor(0, 0, 0, 130));
@@ -604,14 +628,22 @@ void drawDeckLabel(QPainter& p, const DeckLabel& label, const DeckStyle& s)
         ink = ink.lighter(200);
     p.setPen(ink);
     p.setFont(dejaVu("Sans", 7.5, true, 116));
-    p.drawText(band.adjusted(0, 2, 0, 0), Qt::AlignCenter, label.name);
+    p.drawText(band.adjusted(0, 2, 0, 0), Qt::AlignCenter, deck.name);
 }
 
 }  // namespace
 
+std::vector<int> deckNumbers()
+{
+    std::vector<int> numbers;
+    for (const Deck& d : decks())
+        numbers.push_back(d.number);
+    return numbers;
+}
+
 QImage makeDeck(int number)
 {
-    const DeckPicture deck = deckPicture(number);
+    const Deck& deck = ::deck(number);
     QImage image = canvas(deck.width, deck.height, Qt::black);
     QPainter p;
     beginSmooth(p, image);
@@ -631,7 +663,7 @@ QImage makeDeck(int number)
             drawCardFace(p, r, c.rank, c.suit, deck.style);
         p.restore();
     }
-    drawDeckLabel(p, deckLabel(number), deck.style);
+    drawDeckLabel(p, deck);
     p.end();
     return image;
 }
@@ -647,17 +679,8 @@ QImage makeCornerBadge()
     QImage art = canvas(W, H);
     QPainter p;
     beginSmooth(p, art);
-    const DeckStyle style{Back::Lattice,
-                          QColor(170, 20, 30),
-                          QColor(240, 200, 200),
-                          QColor(255, 230, 150),
-                          QColor(255, 255, 255),
-                          QColor(252, 249, 240),
-                          QColor(200, 20, 34),
-                          QColor(20, 20, 30),
-                          Table::Felt,
-                          QColor(),
-                          QColor()};
+    // The aces are the first deck's.
+    const DeckStyle& style = decks().front().style;
     // Two aces fanned behind a shield that carries the age mark.
     for (auto [x, angle, suit] : {std::tuple{26.0, -18.0, 0}, std::tuple{60.0, 18.0, 1}}) {
         p.save();
@@ -695,9 +718,10 @@ QImage makeCornerBadge()
     const QColor key = cornerBadgeKey();
     const QColor edge(214, 211, 206);
     const QImage straight = art.convertToFormat(QImage::Format_ARGB32);
-    QImage out(W, H, QImage::Format_RGB32);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
+    QImage out(art.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(art.devicePixelRatio());
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
             const QRgb a = straight.pixel(x, y);
             const int alpha = qAlpha(a);
             if (alpha < 100) {
@@ -711,7 +735,7 @@ QImage makeCornerBadge()
                 px = qRgb(254, 0, 254);
             out.setPixel(x, y, px);
         }
-    out.setPixel(0, H - 1, key.rgb());
+    out.setPixel(0, out.height() - 1, key.rgb());
     return out;
 }
 
@@ -729,52 +753,8 @@ QImage makeGalleryStrip()
     p.fillRect(QRectF(0, 0, W, 1), QColor(230, 180, 80));
     p.fillRect(QRectF(0, H - 1, W, 1), QColor(150, 100, 40));
 
-    const std::vector<DeckStyle> styles = {
-        {Back::Lattice,
-         QColor(170, 20, 30),
-         QColor(240, 200, 200),
-         QColor(255, 230, 150),
-         Qt::white,
-         Qt::white,
-         Qt::red,
-         Qt::black,
-         Table::Felt,
-         {},
-         {}},
-        {Back::Rosette,
-         QColor(24, 54, 130),
-         QColor(150, 190, 255),
-         QColor(230, 240, 255),
-         Qt::white,
-         Qt::white,
-         Qt::red,
-         Qt::black,
-         Table::Felt,
-         {},
-         {}},
-        {Back::Crystal,
-         QColor(70, 30, 120),
-         QColor(150, 220, 255),
-         QColor(230, 250, 255),
-         QColor(210, 200, 240),
-         Qt::white,
-         Qt::red,
-         Qt::black,
-         Table::Felt,
-         {},
-         {}},
-        {Back::Sunburst,
-         QColor(20, 20, 24),
-         QColor(200, 160, 60),
-         QColor(240, 210, 110),
-         QColor(30, 30, 30),
-         Qt::white,
-         Qt::red,
-         Qt::black,
-         Table::Felt,
-         {},
-         {}},
-    };
+    // The backs of four of the gallery's decks.
+    const std::vector<DeckStyle> styles = {deck(1).style, deck(2).style, deck(3).style, deck(8).style};
     // Small fanned hands at both ends.
     for (int side = 0; side < 2; ++side) {
         const double baseX = side == 0 ? 14 : W - 48;

@@ -5,8 +5,13 @@
 // The card-deck samples of the gallery, its corner badge and the main window's strip that
 // invites to the gallery.
 
-// Deck pictures by the number of the gallery picture that shows them (1 to 4 and 6 to 12),
-// at the size that picture needs.
+#include <vector>
+
+// The numbers of the gallery pictures that show a deck (1 to 4 and 6 to 12).
+std::vector<int> deckNumbers();
+
+// Deck pictures by the number of the gallery picture that shows them, at the size that
+// picture needs.
 QImage makeDeck(int number);
 
 // 86 x 57 on a flat key colour that the gallery leaves out; no pixel of the motif has it.

@@ -25,9 +25,24 @@ int Rng::below(int n)
     return int(next() % std::uint32_t(n));
 }
 
+namespace {
+int scale = 1;
+}  // namespace
+
+void setPaintScale(int s)
+{
+    scale = s;
+}
+
+int paintScale()
+{
+    return scale;
+}
+
 QImage canvas(int width, int height, QColor fill)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(fill);
     return image;
 }
@@ -66,6 +81,7 @@ void blurPass(std::vector<double>& channel, int w, int h, int r, bool horizontal
 
 void blur(QImage& image, int radius)
 {
+    radius = int(radius * image.devicePixelRatio());
     if (radius <= 0)
         return;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -22,13 +22,21 @@ private:
     std::uint32_t state_;
 };
 
-// A blank image for painting, fully transparent or filled with one colour.
+// Pictures are painted with this many image pixels to each pixel of their stated size:
+// 1 for the bitmaps the windows describe, 2 for the ones drawn on screens scaled by two.
+// Painters work in stated pixels either way, so every drawing comes out sharp at both.
+void setPaintScale(int scale);
+int paintScale();
+
+// A blank image for painting, fully transparent or filled with one colour, `width` by
+// `height` stated pixels at the paint scale.
 QImage canvas(int width, int height, QColor fill = Qt::transparent);
 
 // Starts a painter with antialiasing and smooth scaling on.
 void beginSmooth(QPainter& p, QImage& image);
 
 // Box blur applied three times, which comes close to a Gaussian; used for glows and mist.
+// The radius is in stated pixels.
 void blur(QImage& image, int radius);
 
 // One of the DejaVu faces, by pixel height. family is "Sans", "Serif" or "Mono".

@@ -22,7 +22,8 @@ const QColor kWindow(255, 216, 140);
 // layer and lays it over what is there.
 void softLayer(QPainter& p, int radius, const std::function<void(QPainter&)>& draw)
 {
-    QImage layer = canvas(p.device()->width(), p.device()->height());
+    const qreal ratio = p.device()->devicePixelRatio();
+    QImage layer = canvas(int(p.device()->width() / ratio), int(p.device()->height() / ratio));
     QPainter l;
     beginSmooth(l, layer);
     l.setTransform(p.transform());
@@ -849,7 +850,9 @@ QImage makeBanner()
     beginSmooth(p, image);
     // A small panorama at the left that fades into the black.
     {
-        QImage scene = makeKeyScene().scaled(140, 105, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage scene = makeKeyScene().scaled(140 * paintScale(), 105 * paintScale(), Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation);
+        scene.setDevicePixelRatio(paintScale());
         QImage fade = canvas(140, H);
         QPainter f;
         beginSmooth(f, fade);

@@ -1,9 +1,10 @@
-// Draws every picture and the icon of the launcher into the folder given on the command
-// line. The output is deterministic, so running it again changes no file unless the
-// drawing code changed.
+// Draws every picture of the launcher, at its stated size and at twice that, and the icon
+// into the folder given on the command line. The output is deterministic, so running it
+// again changes no file unless the drawing code changed.
 
 #include "BitmapFiles.h"
 #include "Cards.h"
+#include "Painting.h"
 #include "Scenery.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -26,16 +30,22 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        auto bmp = [&](const char* name, const QImage& image) { writeBmp24(image, out.filePath(name)); };
-        bmp("quarvella-cover.bmp", makeCover());
-        bmp("gallery-strip.bmp", makeGalleryStrip());
-        bmp("splash-title.bmp", makeSplashTitle());
-        bmp("quarvella-scene.bmp", makeKeyScene());
-        bmp("splash-banner.bmp", makeBanner());
-        bmp("splash-tower.bmp", makeTowerPanel());
-        for (int n : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12})
-            bmp(qPrintable(QString("deck-image%1.bmp").arg(n)), makeDeck(n));
-        bmp("corner-badge.bmp", makeCornerBadge());
+        // Each picture at its stated size, then at twice that for screens scaled by two;
+        // the windows take the second where they are drawn at that scale.
+        std::vector<std::pair<QString, std::function<QImage()>>> pictures = {
+            {"quarvella-cover", makeCover},    {"gallery-strip", makeGalleryStrip}, {"splash-title", makeSplashTitle},
+            {"quarvella-scene", makeKeyScene}, {"splash-banner", makeBanner},       {"splash-tower", makeTowerPanel},
+            {"corner-badge", makeCornerBadge},
+        };
+        for (int n : deckNumbers())
+            pictures.push_back({QString("deck-image%1").arg(n), [n] { return makeDeck(n); }});
+        for (int scale : {1, 2}) {
+            setPaintScale(scale);
+            const QString suffix = scale == 1 ? ".bmp" : "@2x.bmp";
+            for (const auto& [name, make] : pictures)
+                writeBmp24(make(), out.filePath(name + suffix));
+        }
+        setPaintScale(1);
         writeIco8({makeIconImage(32), makeIconImage(48)}, out.filePath("quarvella.ico"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-assets: %s\n", e.what());
