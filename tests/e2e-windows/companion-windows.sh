@@ -12,12 +12,8 @@ on_screen "$0" "$@"
 
 shots=${E2E_SHOTS:-/tmp/quarvella-e2e-windows}
 mkdir -p "$shots"
-work=$(mktemp -d)
-cd "$work"  # not the disc: the launcher must not depend on where it is started
 start=$(date +%s%N)
-"$disc/quarvella-demo" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null; rm -rf "$work"' EXIT
+start_launcher "$disc"
 
 fail() { echo "FAIL: $*"; import -window root "$shots/failure.png" || true; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }

@@ -12,15 +12,21 @@ disc=$(cd "$1" && pwd)
 . "$(dirname "$0")/../e2e/session.sh"
 on_screen "$0" "$@"
 
-work=$(mktemp -d)
-cd "$work"
-"$disc/quarvella-demo" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null; rm -rf "$work"' EXIT
+start_launcher "$disc"
 shots=${E2E_SHOTS:-/tmp/quarvella-e2e-desktop}
 mkdir -p "$shots"
 fail() { echo "FAIL${E2E_WM:+ under $E2E_WM}: $*"; import -window root "$shots/failure.png" || true; exit 1; }
 managed() { [ -n "${E2E_WM:-}" ]; }
+# A dialog frame: centred by its outer size, and with no maximise and no resizing.
+dialog_frame() {
+  sleep 0.3
+  centred "$1" || fail "$2 not centred by its outer frame"
+  if managed; then
+    local actions
+    actions=$(allowed_actions "$1")
+    case "$actions" in *MAXIMIZE*|*RESIZE*) fail "the $2 can be maximised or resized: $actions" ;; esac
+  fi
+}
 # A pixel of the screen as "r,g,b".
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'; }
 
@@ -71,11 +77,8 @@ has_keyboard "$main" || fail "main window lost the keyboard when the file dialog
 
 xdotool key alt+h; sleep 0.3; xdotool key a
 about=$(wait_for '^About$') || fail "Alt+H, A did not open the About box after the file dialog"
-sleep 0.3
-centred "$about" || fail "About box not centred by its outer frame"
+dialog_frame "$about" "About box"
 if managed; then
-  actions=$(allowed_actions "$about")
-  case "$actions" in *MAXIMIZE*|*RESIZE*) fail "the About box can be maximised or resized: $actions" ;; esac
   # The manager offers minimise to dialogs too; the box comes straight back.
   xdotool windowminimize "$about"
   sleep 1
@@ -91,12 +94,7 @@ has_keyboard "$main" || fail "main window lost the keyboard when the About box c
 read -r x y w h < <(client_box "$main")
 xdotool mousemove $((x + 196)) $((y + h - 13)) click --repeat 2 --delay 80 1
 gallery=$(wait_for '^Sneek Peek-Card Deck Samples') || fail "gallery never appeared"
-sleep 0.3
-centred "$gallery" || fail "gallery not centred by its outer frame"
-if managed; then
-  actions=$(allowed_actions "$gallery")
-  case "$actions" in *MAXIMIZE*|*RESIZE*) fail "the gallery can be maximised or resized: $actions" ;; esac
-fi
+dialog_frame "$gallery" gallery
 xdotool key Return
 wait_gone '^Sneek Peek' || fail "Click Me. did not close the gallery"
 sleep 0.3

@@ -22,6 +22,17 @@ on_screen() {
   fi
 }
 
+# Starts the launcher from the disc with the given arguments, in a folder of its own (not
+# the disc: it must not depend on where it is started), as $pid; it and the window
+# manager end with the script.
+start_launcher() {
+  E2E_WORK=$(mktemp -d)
+  cd "$E2E_WORK"
+  "$1/quarvella-demo" "${@:2}" &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true; [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
+}
+
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 wait_for() {
   local w

@@ -26,10 +26,7 @@ if [ -z "${E2E_INNER:-}" ]; then
 fi
 on_screen "$0" "$@"
 
-cd "$(mktemp -d)"  # not the disc: the launcher must not depend on where it is started
-"$disc/quarvella-demo" --stray -argument &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null || true' EXIT
+start_launcher "$disc" --stray -argument
 wid=$(wait_for '^Quarvella Demo Version$') || { echo "main window never appeared"; exit 1; }
 
 # Exit is held back while the splash is on its first round.
