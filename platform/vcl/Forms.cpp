@@ -141,12 +141,11 @@ void TForm::SetBounds(int left, int top, int width, int height)
 
 void TForm::ApplyFrame()
 {
-    // The client area keeps its size; maximised, it grows and the controls keep their
-    // places. A window the user may maximise but not drag to another size tells the
-    // window manager it can grow, since managers offer maximise only to windows that
-    // can, and holds its size itself (HoldSize).
-    // The size the description gave, not the present one, which is the whole screen's
-    // while the window is maximised.
+    // The client area keeps the size the description gave (not the present one, which
+    // is the whole screen's while the window is maximised); maximised, it grows and the
+    // controls keep their places. A window the user may maximise but not drag to another
+    // size tells the window manager it can grow, since managers offer maximise only to
+    // windows that can, and holds its size itself (HoldSize).
     QSize client = clientSize_.isEmpty() ? window_->client->size() : clientSize_;
     if (!bounds_.isEmpty() && client.isEmpty())
         client = bounds_.size();
