@@ -12,6 +12,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Properties.h"
+#include "platform/win32/ModalScope.h"
 
 // The top-level window of a form: an optional menu bar over the client area.
 class FormWindow : public QWidget {
@@ -310,30 +311,16 @@ int TForm::ShowModal()
 {
     if (Visible() || Modal())
         throw Exception("Cannot make a visible window modal");
-    QWidget* previous = QApplication::activeWindow();
-    // A stay-on-top window must not hide the modal one that everything waits for.
-    bool onTop = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        onTop |= w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
-    bool hadOnTop = window_->windowFlags() & Qt::WindowStaysOnTopHint;
-    if (onTop)
-        window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    window_->setWindowModality(Qt::ApplicationModal);
     Application->Hints().Cancel();
-
     modalResult_ = mrNone;
+    ModalScope scope(window_);
     QEventLoop loop;
     modalLoop_ = &loop;
     Show();
     while (modalResult_ == mrNone && !Application->Terminated())
         loop.exec();
     modalLoop_ = nullptr;
-
     Hide();
-    window_->setWindowModality(Qt::NonModal);
-    window_->setWindowFlag(Qt::WindowStaysOnTopHint, hadOnTop);
-    if (previous)
-        previous->activateWindow();
     return modalResult_;
 }
 
