@@ -33,7 +33,8 @@ start_launcher() {
   trap 'kill "$pid" 2>/dev/null || true; [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
 }
 
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# The first visible window whose name matches; nothing, and no failure, when none does.
+visible() { { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -1; }
 wait_for() {
   local w
   for _ in $(seq 100); do
