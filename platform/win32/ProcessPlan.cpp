@@ -10,8 +10,8 @@ std::optional<std::string> FindProgramFile(const char* applicationName, const Co
                                            const SearchPlaces& places)
 {
     if (applicationName)
-        return FindFirst({applicationName}, IsRegularFile);
-    return FindFirst(SearchCandidates(ProgramFileName(line.program), places), IsRegularFile);
+        return FindRegularFile({applicationName});
+    return FindRegularFile(SearchCandidates(ProgramFileName(line.program), places));
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::optional<ProcessPlan> PlanProcess(const char* applicationName, const char* 
         plan.argv = {*runner, *found};
     } else {
         plan.file = *found;
-        plan.argv = {line->program};
+        plan.argv = {SpelledAsFound(line->program, *found)};
     }
     plan.argv.insert(plan.argv.end(), line->args.begin(), line->args.end());
     return plan;

@@ -1,6 +1,7 @@
 #include "platform/win32/ProcessSearch.h"
 
 #include "platform/win32/CommandLine.h"
+#include "platform/win32/NameCase.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,30 @@ std::optional<std::string> FindFirst(const std::vector<std::string>& candidates,
         if (accept(c))
             return c;
     return std::nullopt;
+}
+
+std::optional<std::string> FindRegularFile(const std::vector<std::string>& candidates)
+{
+    // Each place is searched in any case before the next one, as the search order is
+    // about places: a name in the own folder wins even over an exact one further on.
+    for (const std::string& c : candidates)
+        if (std::optional<std::string> spelled = FindInAnyCase(c); spelled && IsRegularFile(*spelled))
+            return spelled;
+    return std::nullopt;
+}
+
+std::string SpelledAsFound(std::string_view program, std::string_view found)
+{
+    // The search keeps the length of every name, so the file name the program was looked
+    // for under ends the found path, and the program's own name begins it.
+    std::string file = ProgramFileName(program);
+    if (found.size() < file.size())
+        return std::string(program);
+    std::size_t cut = found.size() - file.size();
+    std::string_view tail = found.substr(cut);
+    if ((cut > 0 && found[cut - 1] != '/') || !SameButCase(tail, file))
+        return std::string(program);
+    return std::string(tail.substr(0, program.size()));
 }
 
 SearchPlaces CurrentSearchPlaces()
