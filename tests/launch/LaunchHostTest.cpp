@@ -49,34 +49,60 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     return run;
 }
 
-TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
+TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> files;  // recorder copies under own/ or cwd/; "/" ends a folder
+        std::vector<std::string> files;  // recorder copies under own/, cwd/ or path/; "/" ends a folder
         const char* line;
         const char* started;  // nullptr when nothing may start
+        const char* argv0;    // the name the started program is given
     };
     const Case cases[] = {
         {"own folder beats current directory",
          {"own/quarvellademo.qvx", "cwd/quarvellademo.qvx"},
          "quarvellademo.qvx",
-         "own/quarvellademo.qvx"},
+         "own/quarvellademo.qvx",
+         "quarvellademo.qvx"},
         {"current directory when the own folder has none",
          {"cwd/quarvellademo.qvx"},
          "quarvellademo.qvx",
-         "cwd/quarvellademo.qvx"},
-        {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup", "own/setup.exe"},
+         "cwd/quarvellademo.qvx",
+         "quarvellademo.qvx"},
+        {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup", "own/setup.exe", "setup"},
         {"a folder of that name is passed over",
          {"own/quarvellademo.qvx/", "cwd/quarvellademo.qvx"},
          "quarvellademo.qvx",
-         "cwd/quarvellademo.qvx"},
-        {"a name with an extension never gets .exe", {"own/quarvellademo.qvx.exe"}, "quarvellademo.qvx", nullptr},
+         "cwd/quarvellademo.qvx",
+         "quarvellademo.qvx"},
+        {"a name with an extension never gets .exe",
+         {"own/quarvellademo.qvx.exe"},
+         "quarvellademo.qvx",
+         nullptr,
+         nullptr},
+        {"own folder in another case",
+         {"own/QUARVELLADEMO.QVX", "cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx",
+         "own/QUARVELLADEMO.QVX",
+         "QUARVELLADEMO.QVX"},
+        {"current directory in another case",
+         {"cwd/QuarvellaDemo.QVX"},
+         "quarvellademo.qvx",
+         "cwd/QuarvellaDemo.QVX",
+         "QuarvellaDemo.QVX"},
+        {"PATH in another case", {"path/QUARVELLA.URL"}, "quarvella.url", "path/QUARVELLA.URL", "QUARVELLA.URL"},
+        {"quoted path with folders in another case",
+         {"cwd/Free Games/GLIMMER.QVX"},
+         "\"free games/glimmer.qvx\"",
+         "cwd/Free Games/GLIMMER.QVX",
+         "Free Games/GLIMMER.QVX"},
+        {"nothing in any case", {"cwd/quarvella.url"}, "quarvellademo.qvx", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+        ScopedEnv path("PATH", (dir / "path").c_str());
         fs::create_directories(dir / "records");
         fs::create_directories(dir / "cwd");
         CopyProgram(host, dir / "own/host");
@@ -97,6 +123,7 @@ TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
         ASSERT_EQ(found.count(run.started[0]), 1u);
         const Record& r = found[run.started[0]];
         EXPECT_EQ(r.One("exe"), (dir / c.started).string());
+        EXPECT_EQ(r.All("arg"), std::vector<std::string>{c.argv0});
         EXPECT_EQ(r.One("cwd"), (dir / "cwd").string());
     }
 }
