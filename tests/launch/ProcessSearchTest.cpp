@@ -98,8 +98,9 @@ TEST(ProcessSearch, FindsNamesInAnyCaseAndNamesTheProgramAsOnDisk)
         const std::string name = expand(c.name);
         std::optional<std::string> found = FindRegularFile(SearchCandidates(ProgramFileName(name), places));
         ASSERT_EQ(found, c.found ? std::optional((dir / *c.found).string()) : std::nullopt);
-        if (found)
+        if (found) {
             EXPECT_EQ(SpelledAsFound(name, *found), expand(c.argv0));
+        }
     }
     // A file that was not found under the program's name leaves the name as it is.
     EXPECT_EQ(SpelledAsFound("setup", "/x/MYSETUP.EXE"), "setup");
