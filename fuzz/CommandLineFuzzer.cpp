@@ -73,7 +73,11 @@ void CheckQuotedPath(std::string_view path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto [line, path] = FirstLineAndRest(AsText(data, size));
-    ClassifyImage(line);
+    // The same bytes as the head of a program file: its headers point anywhere in it.
+    const std::string file(AsText(data, size));
+    InspectImage([&](std::uint64_t offset, std::size_t length) {
+        return offset < file.size() ? file.substr(offset, length) : std::string();
+    });
     CheckQuotedPath(line);
     std::optional<CommandLine> parsed = ParseCommandLine(line);
     if (!parsed) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/CommandLine.h"
-#include "platform/win32/ProcessImage.h"
 #include "platform/win32/ProcessSearch.h"
 
 #include <set>
@@ -40,21 +39,4 @@ TEST(ProcessSearch, SkipsAnUnknownOwnFolderAndEmptyPathEntries)
     EXPECT_EQ(SearchCandidates("a.qvx", SearchPlaces{"", ":/bin:"}),
               (std::vector<std::string>{"./a.qvx", "/bin/a.qvx"}));
     EXPECT_EQ(SearchCandidates("a.qvx", SearchPlaces{"/", ""}), (std::vector<std::string>{"/a.qvx", "./a.qvx"}));
-}
-
-TEST(ProcessImage, OnlyAWindowsImageGoesToTheRunner)
-{
-    const std::pair<std::string, ImageKind> cases[] = {
-        {std::string("MZ\x90\0", 4), ImageKind::Windows},
-        {"\x7f"
-         "ELF\2\1\1",
-         ImageKind::Kernel},
-        {"#!/bin/sh\n", ImageKind::Kernel},
-        {"[InternetShortcut]\r\n", ImageKind::Kernel},
-        {"mz", ImageKind::Kernel},
-        {"M", ImageKind::Kernel},
-        {"", ImageKind::Kernel},
-    };
-    for (const auto& [head, kind] : cases)
-        EXPECT_EQ(ClassifyImage(head), kind) << head;
 }
