@@ -50,7 +50,7 @@ bool HasExecuteBit(const std::string& path)
 // begins with a dash as an option of its own.
 std::string AsLoaderOperand(const std::string& path)
 {
-    return path.starts_with('/') ? path : "./" + path;
+    return path.starts_with('-') || path.find('/') == std::string::npos ? "./" + path : path;
 }
 
 }  // namespace

@@ -173,6 +173,20 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
     ExpectStartupInfoAsEveryLaunchLeavesIt();
 }
 
+// A program name without a slash would send the loader looking for a library of that name.
+TEST_F(Launch, AProgramNamedWithoutFolderStartsThroughTheLoaderFromTheCurrentDirectory)
+{
+    CopyProgram(recorder, At("bare.qvx"), false);
+    ScopedCwd cwd(dir_.Path());
+    STARTUPINFOA si{};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA("bare.qvx", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    std::map<pid_t, Record> records = WaitForRecords(records_, 1);
+    ASSERT_EQ(records.count(static_cast<pid_t>(pi.dwProcessId)), 1u);
+    EXPECT_EQ(records[static_cast<pid_t>(pi.dwProcessId)].All("arg"), std::vector<std::string>{"bare.qvx"});
+    ExpectNoChildLeft();
+}
+
 TEST_F(Launch, RefusalsStartNothingSayWhyAndTheNextLaunchWorks)
 {
     WriteFile(At("quarvella.url"), "[InternetShortcut]\r\nURL=https://quarvella.example/\r\n", true);
