@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/vcl/FormReader.h"
-#include "platform/win32/OpenFileName.h"
+#include "platform/win32/FileOpenDialog.h"
 
 TOpenOptions::TOpenOptions(std::initializer_list<TOpenOption> options)
 {
@@ -50,21 +50,12 @@ void TOpenDialog::SetInitialDir(std::string_view dir)
     initialDir_ = dir;
 }
 
-std::string FilterList(std::string_view filter)
-{
-    std::string list(filter);
-    std::replace(list.begin(), list.end(), '|', '\0');
-    list.push_back('\0');
-    list.push_back('\0');
-    return list;
-}
-
 bool TOpenDialog::Execute()
 {
     char file[MAX_PATH] = {};
     std::size_t kept = std::min(fileName_.size(), sizeof file - 1);
     std::memcpy(file, fileName_.data(), kept);
-    std::string filter = FilterList(filter_);
+    std::string filter = openfile::FilterList(filter_);
 
     OPENFILENAMEA ofn;
     ofn.lpstrFilter = filter_.empty() ? nullptr : filter.c_str();

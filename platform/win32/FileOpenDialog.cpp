@@ -1,6 +1,7 @@
 #include "platform/win32/FileOpenDialog.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QComboBox>
@@ -337,4 +338,19 @@ std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& requ
     if (!accepted)
         return std::nullopt;
     return dialog.Chosen();
+}
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
+{
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    std::error_code error;
+    std::string cwd = std::filesystem::current_path(error).string();
+    auto isFolder = [](const std::string& path) {
+        std::error_code e;
+        return std::filesystem::is_directory(path, e);
+    };
+    openfile::Request request = openfile::RequestFrom(*ofn, error ? "/" : cwd, isFolder);
+    std::optional<openfile::Choice> choice = ShowFileOpenDialog(request, ofn->hwndOwner);
+    return choice ? openfile::Deliver(*choice, *ofn) : FALSE;
 }
