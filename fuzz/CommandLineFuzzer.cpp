@@ -1,6 +1,7 @@
-// Feeds arbitrary command lines and PATH values to the tokeniser and the program lookup.
-// The input's first line is the command line, the rest the PATH value. Nothing here
-// touches the file system: candidates are only listed, and a stand-in decides which exists.
+// Feeds arbitrary command lines and PATH values to the tokeniser and the program lookup,
+// and the whole input as a program file to the reader of its headers. The input's first
+// line is the command line, the rest the PATH value. Nothing here touches the file
+// system: candidates are only listed, and a stand-in decides which exists.
 #include <string>
 #include <vector>
 
