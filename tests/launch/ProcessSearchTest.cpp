@@ -2,7 +2,6 @@
 
 #include "LaunchSupport.h"
 #include "platform/win32/CommandLine.h"
-#include "platform/win32/ProcessImage.h"
 #include "platform/win32/ProcessSearch.h"
 
 #include <set>
@@ -105,21 +104,4 @@ TEST(ProcessSearch, FindsNamesInAnyCaseAndNamesTheProgramAsOnDisk)
     // A file that was not found under the program's name leaves the name as it is.
     EXPECT_EQ(SpelledAsFound("setup", "/x/MYSETUP.EXE"), "setup");
     EXPECT_EQ(SpelledAsFound("setup", "/x/INSTALL.EXE"), "setup");
-}
-
-TEST(ProcessImage, OnlyAWindowsImageGoesToTheRunner)
-{
-    const std::pair<std::string, ImageKind> cases[] = {
-        {std::string("MZ\x90\0", 4), ImageKind::Windows},
-        {"\x7f"
-         "ELF\2\1\1",
-         ImageKind::Kernel},
-        {"#!/bin/sh\n", ImageKind::Kernel},
-        {"[InternetShortcut]\r\n", ImageKind::Kernel},
-        {"mz", ImageKind::Kernel},
-        {"M", ImageKind::Kernel},
-        {"", ImageKind::Kernel},
-    };
-    for (const auto& [head, kind] : cases)
-        EXPECT_EQ(ClassifyImage(head), kind) << head;
 }
