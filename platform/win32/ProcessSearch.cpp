@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -85,17 +88,40 @@ std::string SpelledAsFound(std::string_view program, std::string_view found)
     return std::string(tail.substr(0, program.size()));
 }
 
+namespace {
+
+// The file that holds the launcher's own code. Started through the dynamic loader (from
+// a medium without execute bits) the process's program is the loader, so the mapping
+// that holds this very function names the launcher; /proc/self/exe serves otherwise.
+std::string OwnProgramFile()
+{
+    const auto here = reinterpret_cast<std::uintptr_t>(&OwnProgramFile);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::string perms, offset, device, inode;
+        fields >> std::hex >> from >> dash >> to >> perms >> offset >> device >> inode;
+        std::size_t path = line.find('/');
+        if (fields && from <= here && here < to && path != std::string::npos)
+            return line.substr(path);
+    }
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    return n > 0 && n < static_cast<ssize_t>(sizeof self) ? std::string(self, static_cast<std::size_t>(n))
+                                                          : std::string();
+}
+
+}  // namespace
+
 SearchPlaces CurrentSearchPlaces()
 {
     SearchPlaces places;
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self);
-    if (n > 0 && n < static_cast<ssize_t>(sizeof self)) {
-        std::string_view file(self, static_cast<std::size_t>(n));
-        std::size_t slash = file.rfind('/');
-        if (slash != std::string_view::npos)
-            places.ownFolder = std::string(file.substr(0, slash == 0 ? 1 : slash));
-    }
+    std::string self = OwnProgramFile();
+    std::size_t slash = self.rfind('/');
+    if (slash != std::string::npos)
+        places.ownFolder = self.substr(0, slash == 0 ? 1 : slash);
     if (const char* path = std::getenv("PATH"))
         places.path = path;
     return places;

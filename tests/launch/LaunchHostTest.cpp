@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchSupport.h"
+#include "platform/win32/ProcessImage.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,14 +22,18 @@ struct HostRun {
 // Runs a copy of the stand-in launcher, stored in its own folder, from the folder cwd;
 // it launches each line and ends. Its output goes to a file, not a pipe, so that what
 // it started does not hold the reading end.
-HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector<std::string>& lines)
+HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector<std::string>& lines,
+                const std::string& loader = {})
 {
     const std::string output = (hostCopy.parent_path() / "host.out").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    // Through a loader, as a disc without execute bits starts the launcher.
     std::vector<std::string> argv{hostCopy.string()};
+    if (!loader.empty())
+        argv.insert(argv.begin(), loader);
     argv.insert(argv.end(), lines.begin(), lines.end());
     std::vector<char*> args;
     for (std::string& a : argv)
@@ -36,7 +41,7 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     args.push_back(nullptr);
 
     HostRun run;
-    int error = posix_spawn(&run.host, hostCopy.c_str(), &actions, nullptr, args.data(), environ);
+    int error = posix_spawn(&run.host, argv[0].c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(error, 0);
     int status = -1;
@@ -126,6 +131,25 @@ TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
         EXPECT_EQ(r.All("arg"), std::vector<std::string>{c.argv0});
         EXPECT_EQ(r.One("cwd"), (dir / "cwd").string());
     }
+}
+
+TEST(LaunchFromDisc, ALauncherStartedThroughTheLoaderStillLooksBesideItselfFirst)
+{
+    TempDir dir;
+    ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+    ScopedEnv path("PATH", (dir / "path").c_str());
+    fs::create_directories(dir / "records");
+    fs::create_directories(dir / "cwd");
+    CopyProgram(host, dir / "disc/host", false);
+    CopyProgram(recorder, dir / "disc/quarvellademo.qvx");
+    std::string loader = ReadProgramImage((dir / "disc/host").string()).interpreter;
+    ASSERT_FALSE(loader.empty());
+
+    HostRun run = RunHost(dir / "disc/host", dir / "cwd", {"quarvellademo.qvx"}, loader);
+    ASSERT_EQ(run.started.size(), 1u);
+    ASSERT_NE(run.started[0], 0) << "the package beside the launcher was not found";
+    std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
+    EXPECT_EQ(found[run.started[0]].One("exe"), (dir / "disc/quarvellademo.qvx").string());
 }
 
 TEST(LaunchFromDisc, AStartedProgramOutlivesTheLauncher)
