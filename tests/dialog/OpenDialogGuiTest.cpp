@@ -134,15 +134,16 @@ TEST_F(DialogTest, FoldersAreEnteredAndLeftFromTheKeyboard)
         TypeName(d, "sub");
         EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
         EXPECT_EQ(TypedName(d), "");
-        auto* list = Part<QTreeWidget>(d, "list");
+        auto* list = Part<QTreeView>(d, "list");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Backspace);
         EXPECT_EQ(d.Folder(), Path("Free Games"));
-        EXPECT_EQ(list->currentItem()->text(0), "sub");
+        EXPECT_EQ(CurrentName(d), "sub");
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(list, Qt::Key_Backspace);
+        AwaitListing(d);
         QTest::keyClick(list, Qt::Key_Down);  // sub, then Alpha.qvx
         EXPECT_EQ(TypedName(d), "Alpha.qvx");
         QTest::keyClick(list, Qt::Key_Return);
@@ -179,9 +180,14 @@ TEST_F(DialogTest, BlocksOtherWindowsAndGivesBackActivation)
         EXPECT_EQ(QApplication::activeWindow(), &d);
         // Through the window system, where modality is enforced.
         QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        // Placed by its outer frame, inside the screen's available area.
         QRect screen = d.screen()->geometry();
+        QRect area = d.screen()->availableGeometry();
+        QSize outer = d.frameGeometry().size();
         openfile::Placement at =
-            openfile::DialogPlacement(screen.x(), screen.y(), screen.width(), screen.height(), d.width(), d.height());
+            openfile::KeepInside(openfile::DialogPlacement(screen.x(), screen.y(), screen.width(), screen.height(),
+                                                           outer.width(), outer.height()),
+                                 outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
         EXPECT_EQ(d.pos(), QPoint(at.left, at.top));
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         ClickCancel(d);
