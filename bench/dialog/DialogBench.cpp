@@ -1,8 +1,9 @@
 // The file-open dialog on large folders, against Qt's own file dialog (not the desktop's,
 // detail view) on the same folders in the same run. For each folder and dialog it
 // measures: the time from the command to the first rows painted, the time until every
-// row is in, the longest stall of the event loop meanwhile (a timer that should tick every
-// 2 ms), and the resident memory added while the dialog is open and after it closed.
+// row is in, the longest stall of the event loop from the list's first paint on (a timer
+// that should tick every 2 ms), and the resident memory added while the dialog is open
+// and after it closed.
 // Each measurement runs in a fresh process of its own, so one dialog's memory and caches
 // do not count against the other; the two take turns.
 // Usage: dialog-bench [--rounds N] [file counts...]   (default: 3 rounds; 100 1000 10000 100000)
@@ -76,7 +77,14 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && result.firstRows == 0 && Rows() > 0)
+        if (event->type() != QEvent::Paint)
+            return false;
+        // Stalls count from the list's first paint: the wait before is the time to show.
+        if (!shown_) {
+            shown_ = true;
+            last_ = Clock::now();
+        }
+        if (result.firstRows == 0 && Rows() > 0)
             result.firstRows = Millis(Clock::now() - start_);
         return false;
     }
@@ -98,7 +106,8 @@ private:
     void Tick()
     {
         auto now = Clock::now();
-        result.stall = std::max(result.stall, Millis(now - last_));
+        if (shown_)
+            result.stall = std::max(result.stall, Millis(now - last_));
         last_ = now;
         if (!dialog_) {
             dialog_ = QApplication::activeModalWidget();
@@ -129,6 +138,7 @@ private:
     QTimer ticker_;
     QWidget* dialog_ = nullptr;
     QTreeView* list_ = nullptr;
+    bool shown_ = false;
     Clock::time_point start_, last_, settled_;
 };
 

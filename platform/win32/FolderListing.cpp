@@ -1,5 +1,7 @@
 #include "platform/win32/FolderListing.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QFile>
 #include <algorithm>
 #include <chrono>
@@ -80,6 +82,8 @@ FolderListing::Progress FolderListing::Take()
 
 void FolderListing::Read(std::stop_token stop)
 {
+    // The reading gives way to the user interface when the two want the same processor.
+    setpriority(PRIO_PROCESS, gettid(), 10);
     std::vector<FolderEntry> fresh;
     FolderEntry entry;
     auto published = Clock::now();
@@ -88,10 +92,10 @@ void FolderListing::Read(std::stop_token stop)
         if (step == FolderReader::Step::Listed)
             fresh.push_back(std::move(entry));
         bool end = step == FolderReader::Step::End;
-        // Each hand-over at least doubles the list, so copying it costs little in all,
-        // and the user interface rearranges its rows a few times only.
+        // Each hand-over doubles the list, so the user interface rearranges its rows a
+        // few times only; on a slow medium one goes after a while if it adds an eighth.
         bool due = fresh.size() >= std::max(read_.size(), kFirstEntries)
-                   || (!fresh.empty() && Clock::now() - published >= kPublishEvery);
+                   || (!fresh.empty() && fresh.size() * 8 >= read_.size() && Clock::now() - published >= kPublishEvery);
         if (!end && !due)
             continue;
         Merge(read_, fresh);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/FolderListing.h"
 
@@ -49,6 +50,7 @@ void FolderModel::List(const QString& folder, std::vector<std::string> masks)
     delete listing_;
     listing_ = nullptr;
     rows_ = {};
+    rowOfRank_ = {};
     error_ = 0;
     folder_ = folder;
     endResetModel();
@@ -76,39 +78,28 @@ void FolderModel::Take()
 
 void FolderModel::Replace(std::vector<FolderEntry> byName)
 {
-    int count = static_cast<int>(byName.size());
-    int old = rowCount();
-    if (old == 0) {
-        ColumnOrder order{column_, order_ == Qt::AscendingOrder};
-        std::sort(byName.begin(), byName.end(), order);
-        if (count == 0)
-            return;
-        beginInsertRows(QModelIndex(), 0, count - 1);
-        rows_ = std::move(byName);
-        endInsertRows();
-        return;
-    }
     // A listing only grows: the new rows are added at the end, then all rows take their
-    // places, with the current and selected rows following their entries.
-    if (count > old) {
-        beginInsertRows(QModelIndex(), old, count - 1);
-        rows_.resize(count);
+    // places, with the current and selected rows following their entries. The old rows
+    // are kept aside meanwhile, so that no row is copied on this thread.
+    Arrange(byName);
+    std::vector<FolderEntry> old;
+    int count = static_cast<int>(byName.size()), before = rowCount();
+    if (count > before)
+        beginInsertRows(QModelIndex(), before, count - 1);
+    old = std::exchange(rows_, std::move(byName));
+    if (count > before)
         endInsertRows();
-    }
+    if (before == 0)
+        return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
-    std::vector<std::int64_t> ranks;
+    QModelIndexList moved;
     for (const QModelIndex& index : persistent) {
-        std::int64_t rank = -1;
-        if (index.row() < old) {
-            const FolderEntry& entry = rows_[index.row()];
-            auto at = std::lower_bound(byName.begin(), byName.end(), entry, openfile::NameBefore);
-            if (at != byName.end() && at->name == entry.name && at->folder == entry.folder)
-                rank = at - byName.begin();
-        }
-        ranks.push_back(rank);
+        int row = index.row() < before ? RowOf(old[index.row()]) : -1;
+        moved << (row < 0 ? QModelIndex() : this->index(row, index.column()));
     }
-    Rearrange(std::move(byName), persistent, ranks);
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FolderModel::sort(int column, Qt::SortOrder order)
@@ -119,25 +110,43 @@ void FolderModel::sort(int column, Qt::SortOrder order)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
-    std::vector<std::int64_t> ranks;
+    std::vector<std::uint32_t> ranks;
     for (const QModelIndex& index : persistent)
         ranks.push_back(rows_[index.row()].rank);
-    Rearrange(std::move(rows_), persistent, ranks);
-}
-
-void FolderModel::Rearrange(std::vector<FolderEntry> rows, const QModelIndexList& persistent,
-                            const std::vector<std::int64_t>& ranks)
-{
-    std::sort(rows.begin(), rows.end(), ColumnOrder{column_, order_ == Qt::AscendingOrder});
-    rows_ = std::move(rows);
-    std::vector<int> rowOfRank(rows_.size());
-    for (std::size_t row = 0; row < rows_.size(); ++row)
-        rowOfRank[rows_[row].rank] = static_cast<int>(row);
+    Arrange(rows_);
     QModelIndexList moved;
-    for (qsizetype i = 0; i < persistent.size(); ++i)
-        moved << (ranks[i] < 0 ? QModelIndex() : index(rowOfRank[ranks[i]], persistent[i].column()));
+    for (std::size_t i = 0; i < ranks.size(); ++i)
+        moved << index(rowOfRank_[ranks[i]], persistent[i].column());
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FolderModel::Arrange(std::vector<FolderEntry>& rows)
+{
+    ColumnOrder order{column_, order_ == Qt::AscendingOrder};
+    // A listing arrives in name order, the usual one.
+    if (!std::is_sorted(rows.begin(), rows.end(), order))
+        std::sort(rows.begin(), rows.end(), order);
+    rowOfRank_.resize(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        rowOfRank_[rows[row].rank] = static_cast<int>(row);
+}
+
+int FolderModel::RowOf(const FolderEntry& entry) const
+{
+    // A search in name order, through the rank of each place.
+    std::size_t low = 0, high = rows_.size();
+    while (low < high) {
+        std::size_t middle = (low + high) / 2;
+        if (openfile::NameBefore(rows_[rowOfRank_[middle]], entry))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == rows_.size())
+        return -1;
+    const FolderEntry& found = rows_[rowOfRank_[low]];
+    return found.name == entry.name && found.folder == entry.folder ? rowOfRank_[low] : -1;
 }
 
 QString FolderModel::Name(int row) const

@@ -46,11 +46,14 @@ signals:
 private:
     void Take();
     void Replace(std::vector<openfile::FolderEntry> byName);
-    void Rearrange(std::vector<openfile::FolderEntry> rows, const QModelIndexList& persistent,
-                   const std::vector<std::int64_t>& ranks);
+    // Puts rows in the order of the chosen column and notes where each rank went.
+    void Arrange(std::vector<openfile::FolderEntry>& rows);
+    // The row of an entry with this name and kind, -1 when there is none.
+    int RowOf(const openfile::FolderEntry& entry) const;
 
     QString folder_;
     std::vector<openfile::FolderEntry> rows_;  // in the order shown
+    std::vector<int> rowOfRank_;               // the row of each place in name order
     FolderListing* listing_ = nullptr;         // a child, while the folder is read
     int error_ = 0;
     int column_ = NameColumn;
