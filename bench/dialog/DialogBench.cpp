@@ -129,6 +129,8 @@ private:
             ticker_.stop();
             if (result.firstRows == 0)
                 result.firstRows = result.allRows;  // painted before the probe could watch
+            // A folder read before the dialog showed has all its rows in sight at once.
+            result.allRows = std::max(result.allRows, result.firstRows);
             dialog_->close();
         }
     }
