@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/vcl/FormReader.h"
+#include "platform/vcl/Properties.h"
 #include "platform/win32/FileOpenDialog.h"
 
 TOpenOptions::TOpenOptions(std::initializer_list<TOpenOption> options)
@@ -16,15 +16,13 @@ namespace {
 
 TOpenOptions OptionsFrom(const std::vector<std::string>& names)
 {
+    static constexpr Named<TOpenOption> known[] = {
+        {"ofHideReadOnly", ofHideReadOnly},
+        {"ofNoChangeDir", ofNoChangeDir},
+    };
     TOpenOptions options;
-    for (const std::string& name : names) {
-        if (name == "ofHideReadOnly")
-            options.Include(ofHideReadOnly);
-        else if (name == "ofNoChangeDir")
-            options.Include(ofNoChangeDir);
-        else
-            throw FormValueError("unknown option " + name);
-    }
+    for (const std::string& name : names)
+        options.Include(FromName(known, name, "option"));
     return options;
 }
 
@@ -75,21 +73,14 @@ bool TOpenDialog::Execute()
 
 bool TOpenDialog::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Title")
-        SetTitle(value.AsString());
-    else if (name == "Filter")
-        SetFilter(value.AsString());
-    else if (name == "FilterIndex")
-        SetFilterIndex(value.AsInt());
-    else if (name == "FileName")
-        SetFileName(value.AsString());
-    else if (name == "InitialDir")
-        SetInitialDir(value.AsString());
-    else if (name == "DefaultExt")
-        SetDefaultExt(value.AsString());
-    else if (name == "Options")
-        SetOptions(OptionsFrom(value.AsSet()));
-    else
-        return TComponent::SetProperty(name, value, binder);
-    return true;
+    static const PropertyTable<TOpenDialog> properties = {
+        {"Title", [](auto& d, auto& v, auto&) { d.SetTitle(v.AsString()); }},
+        {"Filter", [](auto& d, auto& v, auto&) { d.SetFilter(v.AsString()); }},
+        {"FilterIndex", [](auto& d, auto& v, auto&) { d.SetFilterIndex(v.AsInt()); }},
+        {"FileName", [](auto& d, auto& v, auto&) { d.SetFileName(v.AsString()); }},
+        {"InitialDir", [](auto& d, auto& v, auto&) { d.SetInitialDir(v.AsString()); }},
+        {"DefaultExt", [](auto& d, auto& v, auto&) { d.SetDefaultExt(v.AsString()); }},
+        {"Options", [](auto& d, auto& v, auto&) { d.SetOptions(OptionsFrom(v.AsSet())); }},
+    };
+    return properties.Set(*this, name, value, binder) || TComponent::SetProperty(name, value, binder);
 }

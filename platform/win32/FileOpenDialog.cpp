@@ -1,5 +1,7 @@
 #include "platform/win32/FileOpenDialog.h"
 
+#include "platform/win32/ModalScope.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -368,14 +370,6 @@ void FileOpenDialog::GoUp()
 
 namespace {
 
-bool AnyWindowStaysOnTop()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
-        return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
-}
-
 // At least the usual size, at most the screen's available area, where the rule puts it
 // as long as that keeps it on the screen.
 void Place(QDialog& dialog, const QWidget* parent)
@@ -407,23 +401,17 @@ std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& requ
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return std::nullopt;
-    QPointer<QWidget> previous = QApplication::activeWindow();
-    QWidget* parent = owner ? static_cast<QWidget*>(owner)->window() : previous.data();
+    QWidget* parent = owner ? static_cast<QWidget*>(owner)->window() : QApplication::activeWindow();
     // Not a child widget of the window, which would hand it the window's font, colours
     // and style; the window system still learns which window it belongs to.
     FileOpenDialog dialog(request);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (AnyWindowStaysOnTop())
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ModalScope scope(&dialog);
     if (parent && parent->windowHandle()) {
         dialog.winId();
         dialog.windowHandle()->setTransientParent(parent->windowHandle());
     }
     Place(dialog, parent);
-    bool accepted = dialog.exec() == QDialog::Accepted;
-    if (previous)
-        previous->activateWindow();
-    if (!accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Chosen();
 }
