@@ -8,30 +8,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "dialog/DialogDriver.h"
-#include "platform/vcl/Dialogs.h"
+#include "dialog/DiscFixture.h"
 
 namespace {
 
-const char kMoreGames[] = "Self Installable Games (*.qvx, *.exe, *.url)|*.QVX|*.exe|*.url";
-
-// A disc in a temporary folder, made the current directory for the test.
-class DialogAtScale : public testing::Test {
+// Folders and files of a given size and age on the test's disc.
+class DialogAtScale : public DiscFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(disc_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(disc_.path());
-        dialog_.SetFilter(kMoreGames);
-        dialog_.SetDefaultExt("*.qvx");
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
-
-    QString Path(const QString& relative) const { return QDir(disc_.path()).filePath(relative); }
     void MakeFolder(const QString& relative) { ASSERT_TRUE(QDir().mkpath(Path(relative))); }
     // Makes a file with the given size, changed the given number of days ago.
     void MakeFile(const QString& relative, int size = 0, int daysOld = 0)
@@ -48,10 +34,6 @@ protected:
         timespec times[2] = {{time(nullptr) - daysOld * 86400, 0}, {time(nullptr) - daysOld * 86400, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Path(relative).toStdString().c_str(), times, 0), 0);
     }
-
-    QTemporaryDir disc_;
-    QString previous_;
-    TOpenDialog dialog_{nullptr};
 };
 
 // What the list held when the dialog first showed.

@@ -2,21 +2,18 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "dialog/DialogDriver.h"
-#include "platform/vcl/Dialogs.h"
+#include "dialog/DiscFixture.h"
 
 namespace {
 
-const char kMoreGames[] = "Self Installable Games (*.qvx, *.exe, *.url)|*.QVX|*.exe|*.url";
-
-// A small disc in a temporary folder, made the current directory for the test.
-class DialogTest : public testing::Test {
+// The small disc of the tests, opened on its "Free Games" folder.
+class DialogTest : public DiscFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(disc_.isValid());
+        DiscFixture::SetUp();
         for (const char* file :
              {"Free Games/Alpha.qvx", "Free Games/beta.QVX", "Free Games/Mixed.QvX", "Free Games/notes.txt",
               "Free Games/link.URL", "Free Games/sub/inner.qvx", "racinggames/Speed.qvx"}) {
@@ -25,20 +22,8 @@ protected:
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file;
         }
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(disc_.path());
-        dialog_.SetFilter(kMoreGames);
         dialog_.SetInitialDir("Free Games");
-        dialog_.SetDefaultExt("*.qvx");
     }
-    void TearDown() override { QDir::setCurrent(previous_); }
-
-    QString Path(const QString& relative) const { return QDir(disc_.path()).filePath(relative); }
-    std::string PathS(const QString& relative) const { return Path(relative).toStdString(); }
-
-    QTemporaryDir disc_;
-    QString previous_;
-    TOpenDialog dialog_{nullptr};
 };
 
 TEST_F(DialogTest, ShowsTitleTypesAndMatchingFilesFoldersFirst)
