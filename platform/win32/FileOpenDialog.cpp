@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,13 +24,14 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStylePainter>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 
-namespace {
+#include "platform/win32/FolderModel.h"
 
-enum Role { PathRole = Qt::UserRole, FolderRole };
+namespace {
 
 bool IsFolder(const std::string& path)
 {
@@ -40,20 +43,37 @@ bool IsFile(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
-QTreeWidgetItem* MakeItem(const QFileInfo& info, const QStyle* style)
-{
-    auto* item = new QTreeWidgetItem;
-    bool folder = info.isDir();
-    item->setText(0, info.fileName());
-    item->setIcon(0, style->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
-    if (!folder) {
-        item->setText(1, QLocale().formattedDataSize(info.size()));
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+// A drop-down list whose closed box shortens a long text instead of growing with it, so
+// a deep folder or a long type label cannot push the dialog past the screen.
+class ElidedComboBox : public QComboBox {
+public:
+    ElidedComboBox(Qt::TextElideMode mode, int minimumLength, QWidget* parent) : QComboBox(parent), mode_(mode)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(minimumLength);
     }
-    item->setText(2, QLocale().toString(info.lastModified(), QLocale::ShortFormat));
-    item->setData(0, PathRole, info.absoluteFilePath());
-    item->setData(0, FolderRole, folder);
-    return item;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
+        option.currentText = fontMetrics().elidedText(option.currentText, mode_, std::max(room, 0));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+private:
+    Qt::TextElideMode mode_;
+};
+
+// Room for a column's widest usual text, its margins and the sort mark.
+int ColumnWidth(const QFontMetrics& metrics, const QString& sample)
+{
+    return metrics.horizontalAdvance(sample) + 3 * metrics.height();
 }
 
 }  // namespace
@@ -69,11 +89,16 @@ FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent
     name_->setFocus();
 }
 
+bool FileOpenDialog::Listing() const
+{
+    return model_->Listing();
+}
+
 void FileOpenDialog::BuildWidgets()
 {
-    lookIn_ = new QComboBox(this);
+    // The end of a path names the folder, so that is the part kept in sight.
+    lookIn_ = new ElidedComboBox(Qt::ElideLeft, 24, this);
     lookIn_->setObjectName("lookIn");
-    lookIn_->setMinimumContentsLength(24);
     up_ = new QToolButton(this);
     up_->setObjectName("up");
     up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
@@ -81,22 +106,40 @@ void FileOpenDialog::BuildWidgets()
     up_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     up_->setAutoRaise(true);
 
-    list_ = new QTreeWidget(this);
+    model_ =
+        new FolderModel(style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon), this);
+    list_ = new QTreeView(this);
     list_->setObjectName("list");
-    list_->setHeaderLabels({tr("Name"), tr("Size"), tr("Modified")});
+    list_->setModel(model_);
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);
     list_->setAllColumnsShowFocus(true);
-    list_->header()->setStretchLastSection(false);
-    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    list_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSortingEnabled(true);
+    list_->sortByColumn(FolderModel::NameColumn, Qt::AscendingOrder);
+    QHeaderView* header = list_->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(FolderModel::NameColumn, QHeaderView::Stretch);
+    // Fixed widths: measuring every row's text would cost as much as the rows.
+    QFontMetrics metrics = list_->fontMetrics();
+    QLocale locale;
+    header->resizeSection(FolderModel::SizeColumn, ColumnWidth(metrics, locale.formattedDataSize(999'900'000'000)));
+    header->resizeSection(
+        FolderModel::ModifiedColumn,
+        ColumnWidth(metrics, locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat)));
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
+
+    message_ = new QLabel(list_->viewport());
+    message_->setObjectName("listMessage");
+    message_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    message_->setWordWrap(true);
+    message_->hide();
 
     name_ = new QLineEdit(this);
     name_->setObjectName("fileName");
-    types_ = new QComboBox(this);
+    types_ = new ElidedComboBox(Qt::ElideRight, 16, this);
     types_->setObjectName("fileType");
     for (const openfile::FilterEntry& entry : request_.entries)
         types_->addItem(QString::fromStdString(entry.label));
@@ -148,11 +191,15 @@ void FileOpenDialog::Connect()
 {
     connect(up_, &QToolButton::clicked, this, &FileOpenDialog::GoUp);
     connect(lookIn_, &QComboBox::activated, this, [this](int index) { Navigate(lookIn_->itemData(index).toString()); });
-    connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { ActivateItem(item); });
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && !item->data(0, FolderRole).toBool())
-            name_->setText(item->text(0));
+    connect(list_, &QTreeView::activated, this, &FileOpenDialog::ActivateItem);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (settingCurrent_)
+            return;
+        autoCurrent_ = false;
+        if (current.isValid() && !model_->IsFolder(current.row()))
+            name_->setText(model_->Name(current.row()));
     });
+    connect(model_, &FolderModel::Changed, this, &FileOpenDialog::ShowArrived);
     connect(types_, &QComboBox::currentIndexChanged, this, [this] {
         typedMasks_.reset();
         FillList(QString());
@@ -167,8 +214,8 @@ bool FileOpenDialog::eventFilter(QObject* watched, QEvent* event)
         int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Handled here so that the default button does not act on it as well.
-            if (list_->currentItem())
-                ActivateItem(list_->currentItem());
+            if (list_->currentIndex().isValid())
+                ActivateItem(list_->currentIndex());
             return true;
         }
         if (key == Qt::Key_Backspace) {
@@ -176,6 +223,8 @@ bool FileOpenDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == list_->viewport() && event->type() == QEvent::Resize)
+        PlaceMessage();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -212,27 +261,52 @@ void FileOpenDialog::FillLookIn()
 
 void FileOpenDialog::FillList(const QString& select)
 {
-    QSignalBlocker block(list_);
-    list_->clear();
-    const std::vector<std::string> masks = Masks();
-    const QFileInfoList entries =
-        QDir(folder_).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
-                                    QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    QTreeWidgetItem* wanted = nullptr;
-    QString wantedName = select.isEmpty() ? name_->text() : select;
-    for (const QFileInfo& info : entries) {
-        if (!info.isDir() && !openfile::MatchesAny(info.fileName().toStdString(), masks))
-            continue;
-        QTreeWidgetItem* item = MakeItem(info, style());
-        list_->addTopLevelItem(item);
-        if (!wanted && item->text(0) == wantedName)
-            wanted = item;
+    wanted_ = select.isEmpty() ? name_->text() : select;
+    autoCurrent_ = true;
+    settingCurrent_ = true;
+    model_->List(folder_, Masks());
+    settingCurrent_ = false;
+    ShowArrived();
+}
+
+void FileOpenDialog::ShowArrived()
+{
+    if (int error = model_->Error()) {
+        message_->setText(
+            tr("This folder cannot be read: %1.").arg(QString::fromStdString(std::generic_category().message(error))));
+        PlaceMessage();
     }
+    message_->setVisible(model_->Error() != 0);
+    if (!autoCurrent_ || model_->rowCount() == 0)
+        return;
     // The keys start at the first row, but only a named item is shown as chosen.
-    if (wanted)
-        list_->setCurrentItem(wanted);
-    else if (list_->topLevelItemCount() > 0)
-        list_->setCurrentItem(list_->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    int wanted = wanted_.isEmpty() ? -1 : model_->Find(wanted_);
+    if (wanted >= 0) {
+        SetCurrent(model_->index(wanted, 0), true);
+        autoCurrent_ = false;
+    } else if (list_->currentIndex().row() != 0) {
+        SetCurrent(model_->index(0, 0), false);
+    }
+}
+
+void FileOpenDialog::SetCurrent(const QModelIndex& index, bool select)
+{
+    settingCurrent_ = true;
+    if (select) {
+        list_->setCurrentIndex(index);
+    } else {
+        // A row that is only where the keys start gives no reason to scroll the list.
+        list_->setAutoScroll(false);
+        list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        list_->setAutoScroll(true);
+    }
+    settingCurrent_ = false;
+}
+
+void FileOpenDialog::PlaceMessage()
+{
+    QRect area = list_->viewport()->rect().adjusted(12, 12, -12, -12);
+    message_->setGeometry(area.x(), area.y(), area.width(), message_->heightForWidth(area.width()));
 }
 
 std::vector<std::string> FileOpenDialog::Masks() const
@@ -245,10 +319,10 @@ std::vector<std::string> FileOpenDialog::Masks() const
     return request_.entries[index].masks;
 }
 
-void FileOpenDialog::ActivateItem(QTreeWidgetItem* item)
+void FileOpenDialog::ActivateItem(const QModelIndex& index)
 {
-    QString path = item->data(0, PathRole).toString();
-    if (item->data(0, FolderRole).toBool())
+    QString path = model_->Path(index.row());
+    if (model_->IsFolder(index.row()))
         Navigate(path);
     else
         Confirm(path);
@@ -260,9 +334,10 @@ void FileOpenDialog::OpenTyped()
                                                      request_.defaultExt, IsFolder, IsFile);
     switch (typed.kind) {
     case openfile::TypedKind::Nothing:
-        if (QTreeWidgetItem* item = list_->currentItem();
-            item && item->isSelected() && item->data(0, FolderRole).toBool())
-            ActivateItem(item);
+        if (QModelIndex current = list_->currentIndex(); current.isValid()
+                                                         && list_->selectionModel()->isRowSelected(current.row())
+                                                         && model_->IsFolder(current.row()))
+            ActivateItem(current);
         break;
     case openfile::TypedKind::Folder:
         name_->clear();
@@ -295,15 +370,28 @@ void FileOpenDialog::GoUp()
 
 namespace {
 
+// At least the usual size, at most the screen's available area, where the rule puts it
+// as long as that keeps it on the screen.
 void Place(QDialog& dialog, const QWidget* parent)
 {
-    dialog.resize(dialog.sizeHint().expandedTo(QSize(600, 380)));
+    QSize size = dialog.sizeHint().expandedTo(QSize(600, 380));
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen) {
+        dialog.resize(size);
         return;
-    QRect area = screen->geometry();
+    }
+    QRect area = screen->availableGeometry();
+    // The outer frame counts too, where the window system tells its size before the
+    // window shows.
+    dialog.winId();
+    QMargins frame = dialog.windowHandle()->frameMargins();
+    size = size.boundedTo(area.size().shrunkBy(frame)).expandedTo(dialog.minimumSizeHint());
+    dialog.resize(size);
+    QSize outer = size.grownBy(frame);
+    QRect whole = screen->geometry();
     openfile::Placement at =
-        openfile::DialogPlacement(area.x(), area.y(), area.width(), area.height(), dialog.width(), dialog.height());
+        openfile::DialogPlacement(whole.x(), whole.y(), whole.width(), whole.height(), outer.width(), outer.height());
+    at = openfile::KeepInside(at, outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
     dialog.move(at.left, at.top);
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 // The window of the file-open call: a folder to look in, its folders and matching
-// files, a file-name field and the list of file types.
+// files, a file-name field and the list of file types. The list fills while the folder
+// is read, so a folder of any size leaves the window answering.
 #include <QDialog>
 #include <optional>
 
 #include "platform/win32/OpenFileName.h"
 
+class FolderModel;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 class FileOpenDialog : public QDialog {
     Q_OBJECT
@@ -19,6 +22,8 @@ public:
     explicit FileOpenDialog(const openfile::Request& request, QWidget* parent = nullptr);
 
     const QString& Folder() const { return folder_; }
+    // Whether the shown folder is still being read.
+    bool Listing() const;
     // Valid once the dialog was accepted.
     const openfile::Choice& Chosen() const { return choice_; }
 
@@ -34,7 +39,11 @@ private:
     void Navigate(const QString& folder, const QString& select = QString());
     void FillLookIn();
     void FillList(const QString& select);
-    void ActivateItem(QTreeWidgetItem* item);
+    // Rows arrived: the item to select may be among them, or the folder was unreadable.
+    void ShowArrived();
+    void SetCurrent(const QModelIndex& index, bool select);
+    void ActivateItem(const QModelIndex& index);
+    void PlaceMessage();
     void OpenTyped();
     void Confirm(const QString& path);
     void GoUp();
@@ -44,10 +53,15 @@ private:
     openfile::Choice choice_;
     QString folder_;
     std::optional<std::vector<std::string>> typedMasks_;  // a typed wildcard overrides the type
+    QString wanted_;                                      // the name to select once its row arrives
+    bool autoCurrent_ = false;                            // the current row is ours to move, not the user's choice
+    bool settingCurrent_ = false;
 
     QComboBox* lookIn_ = nullptr;
     QToolButton* up_ = nullptr;
-    QTreeWidget* list_ = nullptr;
+    FolderModel* model_ = nullptr;
+    QTreeView* list_ = nullptr;
+    QLabel* message_ = nullptr;  // over the list, when the folder cannot be read
     QLineEdit* name_ = nullptr;
     QComboBox* types_ = nullptr;
     QPushButton* open_ = nullptr;

@@ -182,6 +182,14 @@ Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int sc
     return {screenLeft + std::max(left, 0), screenTop + std::max(top, 0)};
 }
 
+Placement KeepInside(Placement at, int width, int height, int areaLeft, int areaTop, int areaWidth, int areaHeight)
+{
+    auto within = [](int start, int size, int areaStart, int areaSize) {
+        return std::max(std::min(start, areaStart + areaSize - size), areaStart);
+    };
+    return {within(at.left, width, areaLeft, areaWidth), within(at.top, height, areaTop, areaHeight)};
+}
+
 Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir, const PathTest& isFolder)
 {
     Request request;

@@ -103,6 +103,9 @@ struct Placement {
 };
 // Centred horizontally, a third of the remaining height above; never off the top left.
 Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight, int width, int height);
+// Moves a placement as little as it takes for a window of this size to lie inside the
+// area, such as the screen less its panels; a larger window keeps its top left inside.
+Placement KeepInside(Placement at, int width, int height, int areaLeft, int areaTop, int areaWidth, int areaHeight);
 
 // What the dialog is asked to show, taken from the record.
 struct Request {

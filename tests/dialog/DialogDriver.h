@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 #include <ostream>
 
@@ -54,13 +54,27 @@ W* Part(FileOpenDialog& dialog, const char* name)
     return w;
 }
 
-inline QStringList Listed(FileOpenDialog& dialog)
+// Waits, handling events, until the shown folder is read through.
+inline void AwaitListing(FileOpenDialog& dialog)
 {
-    QStringList names;
-    auto* list = Part<QTreeWidget>(dialog, "list");
-    for (int i = 0; list && i < list->topLevelItemCount(); ++i)
-        names << list->topLevelItem(i)->text(0);
-    return names;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Listing(); }, 20000)) << "the folder was not read through";
+}
+
+// The texts of one column of the list, top to bottom, once the folder is read through.
+inline QStringList Listed(FileOpenDialog& dialog, int column = 0)
+{
+    AwaitListing(dialog);
+    QStringList texts;
+    auto* list = Part<QTreeView>(dialog, "list");
+    for (int row = 0; list && row < list->model()->rowCount(); ++row)
+        texts << list->model()->index(row, column).data().toString();
+    return texts;
+}
+
+inline QString CurrentName(FileOpenDialog& dialog)
+{
+    AwaitListing(dialog);
+    return Part<QTreeView>(dialog, "list")->currentIndex().siblingAtColumn(0).data().toString();
 }
 
 inline QString TypedName(FileOpenDialog& dialog)

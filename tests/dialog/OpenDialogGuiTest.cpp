@@ -2,21 +2,18 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "dialog/DialogDriver.h"
-#include "platform/vcl/Dialogs.h"
+#include "dialog/DiscFixture.h"
 
 namespace {
 
-const char kMoreGames[] = "Self Installable Games (*.qvx, *.exe, *.url)|*.QVX|*.exe|*.url";
-
-// A small disc in a temporary folder, made the current directory for the test.
-class DialogTest : public testing::Test {
+// The small disc of the tests, opened on its "Free Games" folder.
+class DialogTest : public DiscFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(disc_.isValid());
+        DiscFixture::SetUp();
         for (const char* file :
              {"Free Games/Alpha.qvx", "Free Games/beta.QVX", "Free Games/Mixed.QvX", "Free Games/notes.txt",
               "Free Games/link.URL", "Free Games/sub/inner.qvx", "racinggames/Speed.qvx"}) {
@@ -25,20 +22,8 @@ protected:
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file;
         }
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(disc_.path());
-        dialog_.SetFilter(kMoreGames);
         dialog_.SetInitialDir("Free Games");
-        dialog_.SetDefaultExt("*.qvx");
     }
-    void TearDown() override { QDir::setCurrent(previous_); }
-
-    QString Path(const QString& relative) const { return QDir(disc_.path()).filePath(relative); }
-    std::string PathS(const QString& relative) const { return Path(relative).toStdString(); }
-
-    QTemporaryDir disc_;
-    QString previous_;
-    TOpenDialog dialog_{nullptr};
 };
 
 TEST_F(DialogTest, ShowsTitleTypesAndMatchingFilesFoldersFirst)
@@ -134,15 +119,16 @@ TEST_F(DialogTest, FoldersAreEnteredAndLeftFromTheKeyboard)
         TypeName(d, "sub");
         EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
         EXPECT_EQ(TypedName(d), "");
-        auto* list = Part<QTreeWidget>(d, "list");
+        auto* list = Part<QTreeView>(d, "list");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Backspace);
         EXPECT_EQ(d.Folder(), Path("Free Games"));
-        EXPECT_EQ(list->currentItem()->text(0), "sub");
+        EXPECT_EQ(CurrentName(d), "sub");
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(list, Qt::Key_Backspace);
+        AwaitListing(d);
         QTest::keyClick(list, Qt::Key_Down);  // sub, then Alpha.qvx
         EXPECT_EQ(TypedName(d), "Alpha.qvx");
         QTest::keyClick(list, Qt::Key_Return);
@@ -179,9 +165,14 @@ TEST_F(DialogTest, BlocksOtherWindowsAndGivesBackActivation)
         EXPECT_EQ(QApplication::activeWindow(), &d);
         // Through the window system, where modality is enforced.
         QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        // Placed by its outer frame, inside the screen's available area.
         QRect screen = d.screen()->geometry();
+        QRect area = d.screen()->availableGeometry();
+        QSize outer = d.frameGeometry().size();
         openfile::Placement at =
-            openfile::DialogPlacement(screen.x(), screen.y(), screen.width(), screen.height(), d.width(), d.height());
+            openfile::KeepInside(openfile::DialogPlacement(screen.x(), screen.y(), screen.width(), screen.height(),
+                                                           outer.width(), outer.height()),
+                                 outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
         EXPECT_EQ(d.pos(), QPoint(at.left, at.top));
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         ClickCancel(d);

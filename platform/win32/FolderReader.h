@@ -1,0 +1,51 @@
+#pragma once
+// Reads one folder for the file-open dialog, an entry at a time: its folders and the
+// files that match the masks, with size and time of last change. Reading one entry at a
+// time lets the caller stop between any two and go on from another thread.
+#include <dirent.h>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace openfile {
+
+// One listed entry, kept small: a folder of 100,000 files holds 100,000 of them.
+struct FolderEntry {
+    std::string name;           // as stored on disk
+    std::int64_t size = 0;      // bytes; 0 for a folder
+    std::int64_t modified = 0;  // milliseconds since the epoch
+    std::uint32_t rank = 0;     // place in name order among the entries of one listing
+    bool folder = false;
+};
+
+// Names without regard to case, runs of digits by their value, so that "Game 9" comes
+// before "Game 10"; names that differ only there are ordered by their bytes.
+int CompareNames(std::string_view a, std::string_view b);
+// Folders first, then by name.
+bool NameBefore(const FolderEntry& a, const FolderEntry& b);
+
+class FolderReader {
+public:
+    enum class Step { Listed, Skipped, End };
+
+    // Hidden entries (a name that starts with a dot) are left out, as are entries that are
+    // neither a folder nor a regular file, such as a link that leads nowhere.
+    FolderReader(const std::string& folder, std::vector<std::string> masks);
+    ~FolderReader();
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    // Looks at the next entry: Listed fills entry; Skipped leaves it; End once the
+    // folder is read through, or could not be read.
+    Step Next(FolderEntry& entry);
+    // Why the folder could not be read (an errno value), 0 when it could.
+    int Error() const { return error_; }
+
+private:
+    DIR* dir_ = nullptr;
+    std::vector<std::string> masks_;
+    int error_ = 0;
+};
+
+}  // namespace openfile
