@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QMessageBox>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 
 TApplication* Application = nullptr;
 
@@ -44,7 +44,7 @@ TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
     SubstituteFonts();
-    QApplication::setWindowIcon(QIcon(":/assets/quarvella.ico"));
+    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
     // Windows close only when the program says so, never because the last one closed.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -193,7 +192,7 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
             {"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}});
     } else if (name == "Icon") {
         iconName_ = value.AsString();
-        LoadAsset(iconName_);
+        LoadIcon(iconName_);
     } else if (name == "Menu") {
         menuName_ = value.AsIdent();
     } else if (name == "ActiveControl") {
@@ -236,7 +235,7 @@ void TForm::Loaded()
     }
     window_->client->UpdateKeyboardAccess();
     if (!iconName_.empty())
-        window_->setWindowIcon(QIcon(QString::fromStdString(":/assets/" + iconName_)));
+        window_->setWindowIcon(LoadIcon(iconName_));
 
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
     auto has = [this](const char* icon) {

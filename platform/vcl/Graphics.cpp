@@ -1,7 +1,9 @@
 #include "platform/vcl/Graphics.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPalette>
+#include <QPixmap>
 #include <algorithm>
 #include <map>
 
@@ -81,16 +83,86 @@ QFont TFont::ToQFont() const
     return font;
 }
 
+struct TPicture::Asset {
+    QString path;  // empty for a picture that the program made
+    QSize size;
+    QImage image;
+    bool decoded = false;
+};
+
+namespace {
+
+QString AssetPath(const std::string& name)
+{
+    return ":/assets/" + QString::fromStdString(name);
+}
+
+}  // namespace
+
+TPicture::TPicture(const std::string& assetName)
+{
+    // Several windows show the same picture: while one of them holds it, the others get
+    // the same one and it is decoded once.
+    static std::map<std::string, std::weak_ptr<Asset>, std::less<>> inUse;
+    if ((asset_ = inUse[assetName].lock()))
+        return;
+    // The header tells the size, and that the picture is there and readable, without
+    // decoding its pixels.
+    QImageReader reader(AssetPath(assetName));
+    QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        throw FormValueError("no picture named " + assetName);
+    asset_ = std::make_shared<Asset>(Asset{AssetPath(assetName), size, {}, false});
+    inUse[assetName] = asset_;
+}
+
+TPicture::TPicture(QImage image)
+{
+    if (!image.isNull())
+        asset_ = std::make_shared<Asset>(Asset{{}, image.size(), std::move(image), true});
+}
+
+QSize TPicture::Size() const
+{
+    return asset_ ? asset_->size : QSize();
+}
+
+const QImage& TPicture::Image() const
+{
+    static const QImage none;
+    if (!asset_)
+        return none;
+    if (!asset_->decoded) {
+        asset_->decoded = true;
+        asset_->image.load(asset_->path);
+    }
+    return asset_->image;
+}
+
 QImage LoadAsset(const std::string& name)
 {
-    // Several windows show the same picture: it is decoded once and shared.
-    static std::map<std::string, QImage, std::less<>> decoded;
+    TPicture picture(name);
+    return picture.Image();
+}
+
+QIcon LoadIcon(const std::string& name)
+{
+    // Each window that shows the icon, and the application for the windows that have
+    // none of their own, takes this one: an icon file read again would be decoded again.
+    static std::map<std::string, QIcon, std::less<>> decoded;
     auto it = decoded.find(name);
     if (it != decoded.end())
         return it->second;
-    QImage image(":/assets/" + QString::fromStdString(name));
-    if (image.isNull())
+    QImageReader reader(AssetPath(name));
+    QIcon icon;
+    int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        QImage image;
+        if ((i == 0 || reader.jumpToImage(i)) && reader.read(&image))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    if (icon.isNull())
         throw FormValueError("no picture named " + name);
-    decoded.emplace(name, image);
-    return image;
+    decoded.emplace(name, icon);
+    return icon;
 }
