@@ -4,8 +4,11 @@
 #include <QImageReader>
 #include <QPalette>
 #include <QPixmap>
+#include <QResource>
+#include <QtEndian>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/vcl/FormReader.h"
 
@@ -97,6 +100,78 @@ QString AssetPath(const std::string& name)
     return ":/assets/" + QString::fromStdString(name);
 }
 
+// Where the rows of an uncompressed bitmap of 24 bits per pixel lie in its file.
+struct BitmapLayout {
+    QSize size;
+    qsizetype bottomRow;  // offset of the first row stored, the one drawn at the bottom
+    qsizetype stride;
+};
+
+// The pictures are uncompressed bitmaps of 24 bits per pixel, stored bottom-up, and are
+// read here from the program's own data. The general image reader looks for the format's
+// handler among its plugins for every picture it opens, which costs more than reading a
+// whole bitmap; it still reads any other kind of picture.
+std::optional<BitmapLayout> BitmapLayoutOf(QByteArrayView file)
+{
+    constexpr qsizetype headers = 14 + 40;
+    if (file.size() < headers || file[0] != 'B' || file[1] != 'M')
+        return std::nullopt;
+    auto u16 = [&file](qsizetype at) { return qFromLittleEndian<quint16>(file.data() + at); };
+    auto u32 = [&file](qsizetype at) { return qFromLittleEndian<quint32>(file.data() + at); };
+    auto s32 = [&file](qsizetype at) { return qFromLittleEndian<qint32>(file.data() + at); };
+    const qint64 pixels = u32(10), width = s32(18), height = s32(22);
+    if (u32(14) < 40 || u16(26) != 1 || u16(28) != 24 || u32(30) != 0)
+        return std::nullopt;
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return std::nullopt;
+    const qint64 stride = (width * 3 + 3) & ~qint64(3);
+    if (pixels < headers || pixels + stride * height > file.size())
+        return std::nullopt;
+    return BitmapLayout{QSize(int(width), int(height)), qsizetype(pixels), qsizetype(stride)};
+}
+
+QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
+{
+    QImage image(layout.size, QImage::Format_RGB32);
+    const uchar* row = reinterpret_cast<const uchar*>(file.data()) + layout.bottomRow;
+    for (int y = layout.size.height() - 1; y >= 0; --y, row += layout.stride) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uchar* in = row;
+        for (int x = 0; x < layout.size.width(); ++x, in += 3)
+            out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    return image;
+}
+
+// The bytes of a built-in file, without a copy unless it is stored compressed.
+QByteArray ResourceBytes(const QResource& resource)
+{
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+}
+
+// The size that a built-in picture has, read from its header alone.
+QSize PictureSize(const QString& path)
+{
+    QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (auto layout = BitmapLayoutOf(ResourceBytes(resource)))
+        return layout->size;
+    QImageReader reader(path);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
+QImage DecodePicture(const QString& path)
+{
+    QResource resource(path);
+    QByteArray bytes = ResourceBytes(resource);
+    if (auto layout = BitmapLayoutOf(bytes))
+        return DecodeBitmap(bytes, *layout);
+    return QImage(path);
+}
+
 }  // namespace
 
 TPicture::TPicture(const std::string& assetName)
@@ -106,11 +181,9 @@ TPicture::TPicture(const std::string& assetName)
     static std::map<std::string, std::weak_ptr<Asset>, std::less<>> inUse;
     if ((asset_ = inUse[assetName].lock()))
         return;
-    // The header tells the size, and that the picture is there and readable, without
-    // decoding its pixels.
-    QImageReader reader(AssetPath(assetName));
-    QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
+    // The header tells the size, and that the picture is there, without decoding it.
+    QSize size = PictureSize(AssetPath(assetName));
+    if (!size.isValid())
         throw FormValueError("no picture named " + assetName);
     asset_ = std::make_shared<Asset>(Asset{AssetPath(assetName), size, {}, false});
     inUse[assetName] = asset_;
@@ -134,7 +207,7 @@ const QImage& TPicture::Image() const
         return none;
     if (!asset_->decoded) {
         asset_->decoded = true;
-        asset_->image.load(asset_->path);
+        asset_->image = DecodePicture(asset_->path);
     }
     return asset_->image;
 }
