@@ -11,16 +11,6 @@
 
 namespace {
 
-// The NUL-separated list the file-open call receives for a "|"-separated filter.
-std::string FilterList(std::string_view filter)
-{
-    std::string list(filter);
-    for (char& c : list)
-        if (c == '|')
-            c = '\0';
-    return list + std::string(2, '\0');
-}
-
 // The plain definition of a mask match, as a table over every pair of prefixes: slow,
 // but too simple to be wrong, so the fast matcher is held against it.
 bool ReferenceMatch(std::string_view name, std::string_view mask)
@@ -105,7 +95,7 @@ void CheckTyped(std::string_view typed, const std::string& list, const std::vect
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto [filter, typed] = FirstLineAndRest(AsText(data, size));
-    std::string list = FilterList(filter);
+    std::string list = openfile::FilterList(filter);
     std::vector<openfile::FilterEntry> entries = openfile::ParseFilterList(list.c_str());
     CheckEntries(entries, typed);
     CheckTyped(typed, list, entries);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/LaunchInstaller.h"
+#include "launch/LaunchInstaller.h"
 #include "windows/AboutVX.h"
 #include "windows/SneekPeek.h"
 #include "windows/SplashScreen.h"

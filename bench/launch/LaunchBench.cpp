@@ -1,7 +1,7 @@
 // Measures how long it takes from LaunchInstaller("quarvellademo.qvx") to the started
 // program running, against a bare posix_spawn of the same file, taking turns.
 // Usage: launch-bench [rounds]
-#include "app/LaunchInstaller.h"
+#include "launch/LaunchInstaller.h"
 
 #include <fcntl.h>
 #include <spawn.h>

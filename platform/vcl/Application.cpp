@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win32/ModalScope.h"
 
 TApplication* Application = nullptr;
 
@@ -116,15 +117,11 @@ std::string ExceptionBoxText(const std::string& message)
 
 void TApplication::ShowException(const Exception& e)
 {
-    QWidget* previous = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                     QString::fromStdString(ExceptionBoxText(e.Message())), QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     hints_.Cancel();
+    ModalScope scope(&box);
     box.exec();
-    if (previous)
-        previous->activateWindow();
 }
 
 void TApplication::DoneApplication()

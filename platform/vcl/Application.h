@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/FormLoader.h"
 #include "platform/vcl/Hints.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -57,6 +58,11 @@ public:
 
     THintManager& Hints() { return hints_; }
 
+    // Where windows read their descriptions: the ones built into the program, unless a
+    // test puts other texts in their place.
+    const DescriptionSource& Descriptions() const { return descriptions_; }
+    void SetDescriptions(DescriptionSource source) { descriptions_ = std::move(source); }
+
 private:
     void FormCreated(TForm* form, std::function<void()> clearReference);
 
@@ -65,6 +71,7 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     THintManager hints_;
+    DescriptionSource descriptions_ = BuiltInDescription;
 };
 
 extern TApplication* Application;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Application.h"
-#include "platform/vcl/FormReader.h"
+#include "platform/vcl/Properties.h"
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -106,40 +106,28 @@ void TControl::Invalidate() {}
 
 bool TControl::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Left")
-        SetLeft(value.AsInt());
-    else if (name == "Top")
-        SetTop(value.AsInt());
-    else if (name == "Width")
-        SetWidth(value.AsInt());
-    else if (name == "Height")
-        SetHeight(value.AsInt());
-    else if (name == "Visible")
-        SetVisible(value.AsBool());
-    else if (name == "Hint")
-        SetHint(value.AsString());
-    else if (name == "ShowHint")
-        SetShowHint(value.AsBool());
-    else if (name == "ParentShowHint")
-        SetParentShowHint(value.AsBool());
-    else if (name == "Color")
-        SetColor(ColorFromValue(value));
-    else if (name == "ParentColor")
-        parentColor_ = value.AsBool();
-    else if (name == "ParentFont")
-        parentFont_ = value.AsBool();
-    else if (name.starts_with("Font.")) {
-        if (!OwnFont().SetProperty(name.substr(5), value))
-            return false;
-    } else if (name == "OnClick")
-        OnClick = binder.Handler(value);
-    else if (name == "OnDblClick")
-        OnDblClick = binder.Handler(value);
-    else if (name == "Cursor" || name == "TabOrder" || name == "TabStop")
-        ;  // the pointer shape, tab order and tab stop are left to the platform
-    else
-        return TComponent::SetProperty(name, value, binder);
-    return true;
+    static const PropertyTable<TControl> properties = {
+        {"Left", [](auto& c, auto& v, auto&) { c.SetLeft(v.AsInt()); }},
+        {"Top", [](auto& c, auto& v, auto&) { c.SetTop(v.AsInt()); }},
+        {"Width", [](auto& c, auto& v, auto&) { c.SetWidth(v.AsInt()); }},
+        {"Height", [](auto& c, auto& v, auto&) { c.SetHeight(v.AsInt()); }},
+        {"Visible", [](auto& c, auto& v, auto&) { c.SetVisible(v.AsBool()); }},
+        {"Hint", [](auto& c, auto& v, auto&) { c.SetHint(v.AsString()); }},
+        {"ShowHint", [](auto& c, auto& v, auto&) { c.SetShowHint(v.AsBool()); }},
+        {"ParentShowHint", [](auto& c, auto& v, auto&) { c.SetParentShowHint(v.AsBool()); }},
+        {"Color", [](auto& c, auto& v, auto&) { c.SetColor(ColorFromValue(v)); }},
+        {"ParentColor", [](auto& c, auto& v, auto&) { c.parentColor_ = v.AsBool(); }},
+        {"ParentFont", [](auto& c, auto& v, auto&) { c.parentFont_ = v.AsBool(); }},
+        {"OnClick", [](auto& c, auto& v, auto& binder) { c.OnClick = binder.Handler(v); }},
+        {"OnDblClick", [](auto& c, auto& v, auto& binder) { c.OnDblClick = binder.Handler(v); }},
+        // The pointer shape, tab order and tab stop are left to the platform.
+        {"Cursor", [](auto&, auto&, auto&) {}},
+        {"TabOrder", [](auto&, auto&, auto&) {}},
+        {"TabStop", [](auto&, auto&, auto&) {}},
+    };
+    if (name.starts_with("Font."))
+        return OwnFont().SetProperty(name.substr(5), value, binder);
+    return properties.Set(*this, name, value, binder) || TComponent::SetProperty(name, value, binder);
 }
 
 void TGraphicControl::Invalidate()

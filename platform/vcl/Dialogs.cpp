@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/vcl/FormReader.h"
-#include "platform/win32/OpenFileName.h"
+#include "platform/vcl/Properties.h"
+#include "platform/win32/FileOpenDialog.h"
 
 TOpenOptions::TOpenOptions(std::initializer_list<TOpenOption> options)
 {
@@ -16,15 +16,13 @@ namespace {
 
 TOpenOptions OptionsFrom(const std::vector<std::string>& names)
 {
+    static constexpr Named<TOpenOption> known[] = {
+        {"ofHideReadOnly", ofHideReadOnly},
+        {"ofNoChangeDir", ofNoChangeDir},
+    };
     TOpenOptions options;
-    for (const std::string& name : names) {
-        if (name == "ofHideReadOnly")
-            options.Include(ofHideReadOnly);
-        else if (name == "ofNoChangeDir")
-            options.Include(ofNoChangeDir);
-        else
-            throw FormValueError("unknown option " + name);
-    }
+    for (const std::string& name : names)
+        options.Include(FromName(known, name, "option"));
     return options;
 }
 
@@ -50,21 +48,12 @@ void TOpenDialog::SetInitialDir(std::string_view dir)
     initialDir_ = dir;
 }
 
-std::string FilterList(std::string_view filter)
-{
-    std::string list(filter);
-    std::replace(list.begin(), list.end(), '|', '\0');
-    list.push_back('\0');
-    list.push_back('\0');
-    return list;
-}
-
 bool TOpenDialog::Execute()
 {
     char file[MAX_PATH] = {};
     std::size_t kept = std::min(fileName_.size(), sizeof file - 1);
     std::memcpy(file, fileName_.data(), kept);
-    std::string filter = FilterList(filter_);
+    std::string filter = openfile::FilterList(filter_);
 
     OPENFILENAMEA ofn;
     ofn.lpstrFilter = filter_.empty() ? nullptr : filter.c_str();
@@ -84,21 +73,14 @@ bool TOpenDialog::Execute()
 
 bool TOpenDialog::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Title")
-        SetTitle(value.AsString());
-    else if (name == "Filter")
-        SetFilter(value.AsString());
-    else if (name == "FilterIndex")
-        SetFilterIndex(value.AsInt());
-    else if (name == "FileName")
-        SetFileName(value.AsString());
-    else if (name == "InitialDir")
-        SetInitialDir(value.AsString());
-    else if (name == "DefaultExt")
-        SetDefaultExt(value.AsString());
-    else if (name == "Options")
-        SetOptions(OptionsFrom(value.AsSet()));
-    else
-        return TComponent::SetProperty(name, value, binder);
-    return true;
+    static const PropertyTable<TOpenDialog> properties = {
+        {"Title", [](auto& d, auto& v, auto&) { d.SetTitle(v.AsString()); }},
+        {"Filter", [](auto& d, auto& v, auto&) { d.SetFilter(v.AsString()); }},
+        {"FilterIndex", [](auto& d, auto& v, auto&) { d.SetFilterIndex(v.AsInt()); }},
+        {"FileName", [](auto& d, auto& v, auto&) { d.SetFileName(v.AsString()); }},
+        {"InitialDir", [](auto& d, auto& v, auto&) { d.SetInitialDir(v.AsString()); }},
+        {"DefaultExt", [](auto& d, auto& v, auto&) { d.SetDefaultExt(v.AsString()); }},
+        {"Options", [](auto& d, auto& v, auto&) { d.SetOptions(OptionsFrom(v.AsSet())); }},
+    };
+    return properties.Set(*this, name, value, binder) || TComponent::SetProperty(name, value, binder);
 }

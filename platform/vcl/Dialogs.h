@@ -58,6 +58,3 @@ private:
     std::string defaultExt_;
     TOpenOptions options_{ofHideReadOnly};
 };
-
-// A "|"-separated filter as the NUL-separated list of the file-open call.
-std::string FilterList(std::string_view filter);

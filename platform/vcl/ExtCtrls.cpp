@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "platform/vcl/Application.h"
-#include "platform/vcl/FormReader.h"
+#include "platform/vcl/Properties.h"
 
 void TImage::SetPicture(TPicture picture)
 {
@@ -54,17 +54,14 @@ void TImage::Paint(QPainter& painter)
 
 bool TImage::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Picture")
-        SetPicture(TPicture(value.AsString()));
-    else if (name == "Stretch")
-        stretch_ = value.AsBool();
-    else if (name == "Center")
-        center_ = value.AsBool();
-    else if (name == "AutoSize")
-        autoSize_ = value.AsBool();
-    else if (name == "Transparent")
-        transparent_ = value.AsBool();
-    else
+    static const PropertyTable<TImage> properties = {
+        {"Picture", [](auto& i, auto& v, auto&) { i.SetPicture(TPicture(v.AsString())); }},
+        {"Stretch", [](auto& i, auto& v, auto&) { i.stretch_ = v.AsBool(); }},
+        {"Center", [](auto& i, auto& v, auto&) { i.center_ = v.AsBool(); }},
+        {"AutoSize", [](auto& i, auto& v, auto&) { i.autoSize_ = v.AsBool(); }},
+        {"Transparent", [](auto& i, auto& v, auto&) { i.transparent_ = v.AsBool(); }},
+    };
+    if (!properties.Set(*this, name, value, binder))
         return TGraphicControl::SetProperty(name, value, binder);
     Update();
     return true;
@@ -80,25 +77,18 @@ void TPanel::SetCaption(std::string caption)
 
 bool TPanel::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    auto bevel = [&value] {
-        const std::string& v = value.AsIdent();
-        if (v == "bvNone")
-            return TBevelCut::bvNone;
-        if (v == "bvLowered")
-            return TBevelCut::bvLowered;
-        if (v == "bvRaised")
-            return TBevelCut::bvRaised;
-        throw FormValueError("unknown bevel " + v);
+    static constexpr Named<TBevelCut> bevels[] = {
+        {"bvNone", TBevelCut::bvNone},
+        {"bvLowered", TBevelCut::bvLowered},
+        {"bvRaised", TBevelCut::bvRaised},
     };
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else if (name == "BevelOuter")
-        bevelOuter_ = bevel();
-    else if (name == "BevelInner")
-        bevelInner_ = bevel();
-    else if (name == "BevelWidth")
-        bevelWidth_ = value.AsInt();
-    else
+    static const PropertyTable<TPanel> properties = {
+        {"Caption", [](auto& p, auto& v, auto&) { p.SetCaption(v.AsString()); }},
+        {"BevelOuter", [](auto& p, auto& v, auto&) { p.bevelOuter_ = FromName(bevels, v.AsIdent(), "bevel"); }},
+        {"BevelInner", [](auto& p, auto& v, auto&) { p.bevelInner_ = FromName(bevels, v.AsIdent(), "bevel"); }},
+        {"BevelWidth", [](auto& p, auto& v, auto&) { p.bevelWidth_ = v.AsInt(); }},
+    };
+    if (!properties.Set(*this, name, value, binder))
         return TWinControl::SetProperty(name, value, binder);
     Invalidate();
     return true;
@@ -178,13 +168,10 @@ void TTimer::UpdateTimer()
 
 bool TTimer::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Enabled")
-        SetEnabled(value.AsBool());
-    else if (name == "Interval")
-        SetInterval(value.AsInt());
-    else if (name == "OnTimer")
-        SetOnTimer(binder.Handler(value));
-    else
-        return TComponent::SetProperty(name, value, binder);
-    return true;
+    static const PropertyTable<TTimer> properties = {
+        {"Enabled", [](auto& t, auto& v, auto&) { t.SetEnabled(v.AsBool()); }},
+        {"Interval", [](auto& t, auto& v, auto&) { t.SetInterval(v.AsInt()); }},
+        {"OnTimer", [](auto& t, auto& v, auto& binder) { t.SetOnTimer(binder.Handler(v)); }},
+    };
+    return properties.Set(*this, name, value, binder) || TComponent::SetProperty(name, value, binder);
 }

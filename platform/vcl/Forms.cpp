@@ -3,16 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <map>
 
 #include "platform/vcl/Application.h"
-#include "platform/vcl/ComponentClasses.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Properties.h"
+#include "platform/win32/ModalScope.h"
 
 // The top-level window of a form: an optional menu bar over the client area.
 class FormWindow : public QWidget {
@@ -44,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        DispatchEvent(form_->OnResize, form_);
+        form_->Raise(form_->OnResize);
     }
     void changeEvent(QEvent* event) override
     {
@@ -56,21 +55,6 @@ protected:
 private:
     TForm* form_;
 };
-
-namespace {
-
-std::map<std::string, std::string>& Overrides()
-{
-    static std::map<std::string, std::string> overrides;
-    return overrides;
-}
-
-std::string Where(const std::string& file, int line, const std::string& name)
-{
-    return "Error reading " + file + ", line " + std::to_string(line) + ", " + name + ": ";
-}
-
-}  // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(this))
 {
@@ -92,7 +76,7 @@ void TForm::BeforeDestruction()
     destroying_ = true;
     if (window_->isVisible())
         window_->hide();
-    DispatchEvent(OnDestroy, this);
+    Raise(OnDestroy);
 }
 
 QWidget* TForm::ClientWidget() const
@@ -155,67 +139,66 @@ void TForm::ApplyFrame()
 
 bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    static const std::map<std::string, TFormBorderStyle, std::less<>> borderStyles = {
+    static constexpr Named<TFormBorderStyle> borderStyles[] = {
         {"bsNone", TFormBorderStyle::bsNone},
         {"bsSingle", TFormBorderStyle::bsSingle},
         {"bsSizeable", TFormBorderStyle::bsSizeable},
         {"bsDialog", TFormBorderStyle::bsDialog},
     };
-    auto lookup = [&value](const auto& table) {
-        auto it = table.find(value.AsIdent());
-        if (it == table.end())
-            throw FormValueError("unknown value " + value.text);
-        return it->second;
+    static constexpr Named<TFormStyle> formStyles[] = {
+        {"fsNormal", TFormStyle::fsNormal},
+        {"fsStayOnTop", TFormStyle::fsStayOnTop},
     };
-    if (name == "Caption") {
-        SetCaption(value.AsString());
-    } else if (name == "ClientWidth") {
-        SetClientSize(value.AsInt(), ClientHeight());
-    } else if (name == "ClientHeight") {
-        SetClientSize(ClientWidth(), value.AsInt());
-    } else if (name == "Left" || name == "Top") {
-        return TControl::SetProperty(name, value, binder);
-    } else if (name == "Width" || name == "Height") {
-        value.AsInt();  // the outer size follows from the client size and the frame
-    } else if (name == "BorderStyle") {
-        borderStyle_ = lookup(borderStyles);
-    } else if (name == "BorderIcons") {
-        for (const std::string& icon : value.AsSet())
-            if (icon != "biSystemMenu" && icon != "biMinimize" && icon != "biMaximize" && icon != "biHelp")
-                throw FormValueError("unknown border icon " + icon);
-        borderIcons_ = value.AsSet();
-    } else if (name == "FormStyle") {
-        formStyle_ = lookup(std::map<std::string, TFormStyle, std::less<>>{{"fsNormal", TFormStyle::fsNormal},
-                                                                           {"fsStayOnTop", TFormStyle::fsStayOnTop}});
-    } else if (name == "Position") {
-        position_ = lookup(std::map<std::string, TPosition, std::less<>>{
-            {"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}});
-    } else if (name == "Icon") {
-        iconName_ = value.AsString();
-        LoadIcon(iconName_);
-    } else if (name == "Menu") {
-        menuName_ = value.AsIdent();
-    } else if (name == "ActiveControl") {
-        activeControlName_ = value.AsIdent();
-    } else if (name == "PixelsPerInch" || name == "TextHeight") {
+    static constexpr Named<TPosition> positions[] = {
+        {"poDesigned", TPosition::poDesigned},
+        {"poScreenCenter", TPosition::poScreenCenter},
+    };
+    static constexpr Named<const char*> borderIcons[] = {
+        {"biSystemMenu", "biSystemMenu"},
+        {"biMinimize", "biMinimize"},
+        {"biMaximize", "biMaximize"},
+        {"biHelp", "biHelp"},
+    };
+    static const PropertyTable<TForm> properties = {
+        {"Caption", [](auto& f, auto& v, auto&) { f.SetCaption(v.AsString()); }},
+        {"ClientWidth", [](auto& f, auto& v, auto&) { f.SetClientSize(v.AsInt(), f.ClientHeight()); }},
+        {"ClientHeight", [](auto& f, auto& v, auto&) { f.SetClientSize(f.ClientWidth(), v.AsInt()); }},
+        // The outer size follows from the client size and the frame.
+        {"Width", [](auto&, auto& v, auto&) { v.AsInt(); }},
+        {"Height", [](auto&, auto& v, auto&) { v.AsInt(); }},
+        {"BorderStyle", [](auto& f, auto& v, auto&) { f.borderStyle_ = FromName(borderStyles, v.AsIdent(), "value"); }},
+        {"BorderIcons",
+         [](auto& f, auto& v, auto&) {
+             for (const std::string& icon : v.AsSet())
+                 FromName(borderIcons, icon, "border icon");
+             f.borderIcons_ = v.AsSet();
+         }},
+        {"FormStyle", [](auto& f, auto& v, auto&) { f.formStyle_ = FromName(formStyles, v.AsIdent(), "value"); }},
+        {"Position", [](auto& f, auto& v, auto&) { f.position_ = FromName(positions, v.AsIdent(), "value"); }},
+        {"Icon",
+         [](auto& f, auto& v, auto&) {
+             f.iconName_ = v.AsString();
+             LoadIcon(f.iconName_);
+         }},
+        {"Menu", [](auto& f, auto& v, auto&) { f.menuName_ = v.AsIdent(); }},
+        {"ActiveControl", [](auto& f, auto& v, auto&) { f.activeControlName_ = v.AsIdent(); }},
         // The layout is kept in pixels as stored, whatever face stands in for the
         // designer's font; high-density screens scale the whole window instead.
-        value.AsInt();
-    } else if (name == "OldCreateOrder" || name == "Scaled" || name == "VertScrollBar.Visible"
-               || name == "HorzScrollBar.Visible" || name == "HorzScrollBar.Tracking") {
-        value.AsBool();  // the client area never scrolls: its controls always fit
-    } else if (name == "OnActivate") {
-        OnActivate = binder.Handler(value);
-    } else if (name == "OnCreate") {
-        OnCreate = binder.Handler(value);
-    } else if (name == "OnDestroy") {
-        OnDestroy = binder.Handler(value);
-    } else if (name == "OnResize") {
-        OnResize = binder.Handler(value);
-    } else {
-        return TWinControl::SetProperty(name, value, binder);
-    }
-    return true;
+        {"PixelsPerInch", [](auto&, auto& v, auto&) { v.AsInt(); }},
+        {"TextHeight", [](auto&, auto& v, auto&) { v.AsInt(); }},
+        // The client area never scrolls: its controls always fit.
+        {"OldCreateOrder", [](auto&, auto& v, auto&) { v.AsBool(); }},
+        {"Scaled", [](auto&, auto& v, auto&) { v.AsBool(); }},
+        {"VertScrollBar.Visible", [](auto&, auto& v, auto&) { v.AsBool(); }},
+        {"HorzScrollBar.Visible", [](auto&, auto& v, auto&) { v.AsBool(); }},
+        {"HorzScrollBar.Tracking", [](auto&, auto& v, auto&) { v.AsBool(); }},
+        {"OnActivate", [](auto& f, auto& v, auto& binder) { f.OnActivate = binder.Handler(v); }},
+        {"OnCreate", [](auto& f, auto& v, auto& binder) { f.OnCreate = binder.Handler(v); }},
+        {"OnDestroy", [](auto& f, auto& v, auto& binder) { f.OnDestroy = binder.Handler(v); }},
+        {"OnResize", [](auto& f, auto& v, auto& binder) { f.OnResize = binder.Handler(v); }},
+    };
+    // Left and Top place the window's outer corner, as they do any control.
+    return properties.Set(*this, name, value, binder) || TWinControl::SetProperty(name, value, binder);
 }
 
 void TForm::Loaded()
@@ -264,78 +247,28 @@ void TForm::Loaded()
     ApplyFrame();
 }
 
-std::string TForm::DescriptionText(const std::string& module)
-{
-    auto it = Overrides().find(module);
-    if (it != Overrides().end())
-        return it->second;
-    QFile file(QString::fromStdString(":/windows/" + module + ".form"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReadError("Error reading " + module + ".form: the window description is missing");
-    return file.readAll().toStdString();
-}
-
-void TForm::OverrideDescription(const std::string& module, std::string text)
-{
-    Overrides()[module] = std::move(text);
-}
-
-void TForm::ClearDescriptionOverrides()
-{
-    Overrides().clear();
-}
-
 void TForm::ReadDescription(const std::string& module, const std::vector<FormField>& fields,
                             FormBinder::Handlers handlers)
 {
-    const std::string file = module + ".form";
-    try {
-        FormObject root = ParseDescription(DescriptionText(module), file);
-        FormBinder binder(std::move(handlers));
-        SetName(root.name);
-        ApplyObject(root, this, binder, file);
-        for (const FormField& field : fields) {
-            TComponent* c = FindComponent(field.name);
-            if (!c)
-                throw EReadError("Error reading " + file + ": no component named " + field.name);
-            if (!field.bind(c))
-                throw EReadError("Error reading " + file + ": " + field.name + " is of the wrong class");
-        }
-        for (int i = 0; i < ComponentCount(); ++i)
-            Components(i)->Loaded();
-        try {
-            Loaded();
-        } catch (const FormValueError& e) {
-            throw EReadError(Where(file, root.line, root.name) + e.what());
-        }
-    } catch (...) {
-        DestroyComponents();
-        throw;
-    }
-    DispatchEvent(OnCreate, this);
+    DescriptionSource source = Application ? Application->Descriptions() : BuiltInDescription;
+    FormLoader(std::move(source)).Load(*this, module, fields, std::move(handlers));
 }
 
-void TForm::ApplyObject(const FormObject& object, TComponent* target, FormBinder& binder, const std::string& file)
+void TForm::Created()
 {
-    for (const FormProperty& p : object.properties) {
-        try {
-            if (!target->SetProperty(p.name, p.value, binder))
-                throw FormValueError("unknown property");
-        } catch (const FormValueError& e) {
-            throw EReadError(Where(file, p.line, object.name + "." + p.name) + e.what());
-        }
-    }
-    for (const FormObject& child : object.children) {
-        if (FindComponent(child.name))
-            throw EReadError(Where(file, child.line, child.name) + "a component of that name exists already");
-        TComponent* c = CreateComponent(child.className, this);
-        if (!c)
-            throw EReadError(Where(file, child.line, child.name) + "unknown class " + child.className);
-        c->SetName(child.name);
-        if (!target->AdoptChild(c) && target != this)
-            throw EReadError(Where(file, child.line, child.name) + object.name + " cannot hold a " + child.className);
-        ApplyObject(child, c, binder, file);
-    }
+    Raise(OnCreate);
+}
+
+void TForm::Abandon()
+{
+    abandoned_ = true;
+    DestroyComponents();
+}
+
+void TForm::Raise(const TNotifyEvent& event)
+{
+    if (!abandoned_)
+        DispatchEvent(event, this);
 }
 
 void TForm::SetVisible(bool visible)
@@ -377,30 +310,16 @@ int TForm::ShowModal()
 {
     if (Visible() || Modal())
         throw Exception("Cannot make a visible window modal");
-    QWidget* previous = QApplication::activeWindow();
-    // A stay-on-top window must not hide the modal one that everything waits for.
-    bool onTop = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        onTop |= w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
-    bool hadOnTop = window_->windowFlags() & Qt::WindowStaysOnTopHint;
-    if (onTop)
-        window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    window_->setWindowModality(Qt::ApplicationModal);
     Application->Hints().Cancel();
-
     modalResult_ = mrNone;
+    ModalScope scope(window_);
     QEventLoop loop;
     modalLoop_ = &loop;
     Show();
     while (modalResult_ == mrNone && !Application->Terminated())
         loop.exec();
     modalLoop_ = nullptr;
-
     Hide();
-    window_->setWindowModality(Qt::NonModal);
-    window_->setWindowFlag(Qt::WindowStaysOnTopHint, hadOnTop);
-    if (previous)
-        previous->activateWindow();
     return modalResult_;
 }
 
@@ -428,5 +347,5 @@ void TForm::CloseRequested()
 
 void TForm::Activated()
 {
-    DispatchEvent(OnActivate, this);
+    Raise(OnActivate);
 }

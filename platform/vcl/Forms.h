@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/FormReader.h"
+#include "platform/vcl/FormLoader.h"
 
 class QEventLoop;
 class TMainMenu;
@@ -18,25 +18,6 @@ enum class TPosition { poDesigned, poScreenCenter };
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
-
-// Binds a component that the description names to a member of the window class.
-struct FormField {
-    std::string name;
-    std::function<bool(TComponent*)> bind;  // false when the component has the wrong type
-};
-
-template <class T>
-FormField Field(std::string name, T*& member)
-{
-    return {std::move(name), [&member](TComponent* c) { return (member = dynamic_cast<T*>(c)) != nullptr; }};
-}
-
-// Binds a handler name of the description to a member function of the window class.
-template <class Form>
-std::pair<const std::string, TNotifyEvent> Handler(std::string name, Form* form, void (Form::*method)(TObject*))
-{
-    return {std::move(name), [form, method](TObject* sender) { (form->*method)(sender); }};
-}
 
 class TForm : public TWinControl {
 public:
@@ -81,22 +62,21 @@ public:
     // that no owner deletes.
     void BeforeDestruction() override;
 
-    // The description that a window module reads, by module name; tests may put another
-    // text in its place to see how start-up meets a broken one.
-    static std::string DescriptionText(const std::string& module);
-    static void OverrideDescription(const std::string& module, std::string text);
-    static void ClearDescriptionOverrides();
-
 protected:
-    // Reads the module's description, builds the components it declares, binds the
-    // named ones to fields and the events to handlers, then runs OnCreate. Throws
-    // EReadError naming the file, the line and the component or property at fault.
+    // Builds the window from its module's description, as the application's source of
+    // descriptions gives it (see FormLoader), and then runs OnCreate.
     void ReadDescription(const std::string& module, const std::vector<FormField>& fields,
                          FormBinder::Handlers handlers);
 
 private:
     friend class FormWindow;
-    void ApplyObject(const FormObject& object, TComponent* target, FormBinder& binder, const std::string& file);
+    friend class FormLoader;
+    // The description was applied: the window is whole and raises OnCreate.
+    void Created();
+    // The description could not be applied: the components go, and the window, whose
+    // class never finished its construction, raises no event from now on.
+    void Abandon();
+    void Raise(const TNotifyEvent& event);
     void ApplyFrame();
     void PlaceAtFirstShowing();
     void Activated();
@@ -104,6 +84,7 @@ private:
 
     FormWindow* window_;
     bool destroying_ = false;
+    bool abandoned_ = false;
     std::string caption_;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     std::vector<std::string> borderIcons_ = {"biSystemMenu", "biMinimize", "biMaximize"};

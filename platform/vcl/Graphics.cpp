@@ -10,21 +10,18 @@
 #include <map>
 #include <optional>
 
-#include "platform/vcl/FormReader.h"
+#include "platform/vcl/Properties.h"
 
 TColor ColorFromValue(const FormValue& value)
 {
-    static const std::map<std::string, TColor, std::less<>> names = {
+    static constexpr Named<TColor> names[] = {
         {"clBlack", clBlack},           {"clRed", clRed},     {"clGray", clGray},
         {"clSilver", clSilver},         {"clWhite", clWhite}, {"clBtnFace", clBtnFace},
         {"clWindowText", clWindowText},
     };
     if (value.kind == FormValue::Kind::Integer)
         return static_cast<TColor>(value.number);
-    auto it = names.find(value.AsIdent());
-    if (it == names.end())
-        throw FormValueError("unknown colour " + value.text);
-    return it->second;
+    return FromName(names, value.AsIdent(), "colour");
 }
 
 QColor ToQColor(TColor color)
@@ -41,34 +38,27 @@ bool TFont::HasStyle(TFontStyle s) const
     return std::find(Style.begin(), Style.end(), s) != Style.end();
 }
 
-bool TFont::SetProperty(std::string_view name, const FormValue& value)
+bool TFont::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Name") {
-        Name = value.AsString();
-    } else if (name == "Height") {
-        Height = value.AsInt();
-    } else if (name == "Charset") {
-        Charset = value.AsIdent();
-    } else if (name == "Color") {
-        Color = ColorFromValue(value);
-    } else if (name == "Style") {
-        static const std::map<std::string, TFontStyle, std::less<>> styles = {
-            {"fsBold", TFontStyle::fsBold},
-            {"fsItalic", TFontStyle::fsItalic},
-            {"fsUnderline", TFontStyle::fsUnderline},
-            {"fsStrikeOut", TFontStyle::fsStrikeOut},
-        };
-        Style.clear();
-        for (const std::string& item : value.AsSet()) {
-            auto it = styles.find(item);
-            if (it == styles.end())
-                throw FormValueError("unknown font style " + item);
-            Style.push_back(it->second);
-        }
-    } else {
-        return false;
-    }
-    return true;
+    static constexpr Named<TFontStyle> styles[] = {
+        {"fsBold", TFontStyle::fsBold},
+        {"fsItalic", TFontStyle::fsItalic},
+        {"fsUnderline", TFontStyle::fsUnderline},
+        {"fsStrikeOut", TFontStyle::fsStrikeOut},
+    };
+    static const PropertyTable<TFont> properties = {
+        {"Name", [](auto& f, auto& v, auto&) { f.Name = v.AsString(); }},
+        {"Height", [](auto& f, auto& v, auto&) { f.Height = v.AsInt(); }},
+        {"Charset", [](auto& f, auto& v, auto&) { f.Charset = v.AsIdent(); }},
+        {"Color", [](auto& f, auto& v, auto&) { f.Color = ColorFromValue(v); }},
+        {"Style",
+         [](auto& f, auto& v, auto&) {
+             f.Style.clear();
+             for (const std::string& item : v.AsSet())
+                 f.Style.push_back(FromName(styles, item, "font style"));
+         }},
+    };
+    return properties.Set(*this, name, value, binder);
 }
 
 QFont TFont::ToQFont() const

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct FormValue;
+class FormBinder;
 
 // 0x00BBGGRR for plain colours; system colours have the top bit set.
 using TColor = std::uint32_t;
@@ -38,7 +39,7 @@ struct TFont {
 
     bool HasStyle(TFontStyle s) const;
     // Applies Font.Name, Font.Height, Font.Charset, Font.Color or Font.Style; false for others.
-    bool SetProperty(std::string_view name, const FormValue& value);
+    bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder);
     QFont ToQFont() const;
 };
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Application.h"
-#include "platform/vcl/FormReader.h"
+#include "platform/vcl/Properties.h"
 
 namespace {
 
@@ -34,13 +34,11 @@ void TMenuItem::Click()
 
 bool TMenuItem::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else if (name == "OnClick")
-        OnClick = binder.Handler(value);
-    else
-        return TComponent::SetProperty(name, value, binder);
-    return true;
+    static const PropertyTable<TMenuItem> properties = {
+        {"Caption", [](auto& m, auto& v, auto&) { m.SetCaption(v.AsString()); }},
+        {"OnClick", [](auto& m, auto& v, auto& binder) { m.OnClick = binder.Handler(v); }},
+    };
+    return properties.Set(*this, name, value, binder) || TComponent::SetProperty(name, value, binder);
 }
 
 bool TMenuItem::AdoptChild(TComponent* child)

@@ -9,6 +9,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Properties.h"
 
 namespace {
 
@@ -146,28 +147,19 @@ void TLabel::Paint(QPainter& painter)
 
 bool TLabel::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Caption") {
-        SetCaption(value.AsString());
-    } else if (name == "AutoSize") {
-        autoSize_ = value.AsBool();
-    } else if (name == "WordWrap") {
-        wordWrap_ = value.AsBool();
-    } else if (name == "Transparent") {
-        transparent_ = value.AsBool();
-    } else if (name == "Alignment") {
-        const std::string& a = value.AsIdent();
-        if (a == "taLeftJustify")
-            alignment_ = TAlignment::taLeftJustify;
-        else if (a == "taRightJustify")
-            alignment_ = TAlignment::taRightJustify;
-        else if (a == "taCenter")
-            alignment_ = TAlignment::taCenter;
-        else
-            throw FormValueError("unknown alignment " + a);
-    } else {
-        return TGraphicControl::SetProperty(name, value, binder);
-    }
-    return true;
+    static constexpr Named<TAlignment> alignments[] = {
+        {"taLeftJustify", TAlignment::taLeftJustify},
+        {"taRightJustify", TAlignment::taRightJustify},
+        {"taCenter", TAlignment::taCenter},
+    };
+    static const PropertyTable<TLabel> properties = {
+        {"Caption", [](auto& l, auto& v, auto&) { l.SetCaption(v.AsString()); }},
+        {"AutoSize", [](auto& l, auto& v, auto&) { l.autoSize_ = v.AsBool(); }},
+        {"WordWrap", [](auto& l, auto& v, auto&) { l.wordWrap_ = v.AsBool(); }},
+        {"Transparent", [](auto& l, auto& v, auto&) { l.transparent_ = v.AsBool(); }},
+        {"Alignment", [](auto& l, auto& v, auto&) { l.alignment_ = FromName(alignments, v.AsIdent(), "alignment"); }},
+    };
+    return properties.Set(*this, name, value, binder) || TGraphicControl::SetProperty(name, value, binder);
 }
 
 namespace {
@@ -218,13 +210,11 @@ void TButton::Click()
 
 bool TButton::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
-    if (name == "Caption")
-        SetCaption(value.AsString());
-    else if (name == "ModalResult")
-        SetModalResult(value.AsInt());
-    else
-        return TWinControl::SetProperty(name, value, binder);
-    return true;
+    static const PropertyTable<TButton> properties = {
+        {"Caption", [](auto& b, auto& v, auto&) { b.SetCaption(v.AsString()); }},
+        {"ModalResult", [](auto& b, auto& v, auto&) { b.SetModalResult(v.AsInt()); }},
+    };
+    return properties.Set(*this, name, value, binder) || TWinControl::SetProperty(name, value, binder);
 }
 
 void TButton::Loaded()

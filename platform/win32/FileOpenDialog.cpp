@@ -1,6 +1,9 @@
 #include "platform/win32/FileOpenDialog.h"
 
+#include "platform/win32/ModalScope.h"
+
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QComboBox>
@@ -292,14 +295,6 @@ void FileOpenDialog::GoUp()
 
 namespace {
 
-bool AnyWindowStaysOnTop()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
-        return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
-}
-
 void Place(QDialog& dialog, const QWidget* parent)
 {
     dialog.resize(dialog.sizeHint().expandedTo(QSize(600, 380)));
@@ -318,23 +313,32 @@ std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& requ
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return std::nullopt;
-    QPointer<QWidget> previous = QApplication::activeWindow();
-    QWidget* parent = owner ? static_cast<QWidget*>(owner)->window() : previous.data();
+    QWidget* parent = owner ? static_cast<QWidget*>(owner)->window() : QApplication::activeWindow();
     // Not a child widget of the window, which would hand it the window's font, colours
     // and style; the window system still learns which window it belongs to.
     FileOpenDialog dialog(request);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (AnyWindowStaysOnTop())
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ModalScope scope(&dialog);
     if (parent && parent->windowHandle()) {
         dialog.winId();
         dialog.windowHandle()->setTransientParent(parent->windowHandle());
     }
     Place(dialog, parent);
-    bool accepted = dialog.exec() == QDialog::Accepted;
-    if (previous)
-        previous->activateWindow();
-    if (!accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Chosen();
+}
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
+{
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    std::error_code error;
+    std::string cwd = std::filesystem::current_path(error).string();
+    auto isFolder = [](const std::string& path) {
+        std::error_code e;
+        return std::filesystem::is_directory(path, e);
+    };
+    openfile::Request request = openfile::RequestFrom(*ofn, error ? "/" : cwd, isFolder);
+    std::optional<openfile::Choice> choice = ShowFileOpenDialog(request, ofn->hwndOwner);
+    return choice ? openfile::Deliver(*choice, *ofn) : FALSE;
 }

@@ -57,3 +57,7 @@ private:
 // Shows the dialog for the whole application and waits for it. Windows that stay on
 // top make it stay on top too; the window active before is activated again afterwards.
 std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& request, HWND owner);
+
+// The file-open call: shows the dialog modally. TRUE when the user confirmed a file whose
+// full path fits lpstrFile; FALSE when cancelled, closed, or the path does not fit.
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/win32/FileOpenDialog.h"
-
 namespace openfile {
 
 namespace {
@@ -52,6 +50,14 @@ bool Wildcard(std::string_view name, std::string_view mask)
 }
 
 }  // namespace
+
+std::string FilterList(std::string_view filter)
+{
+    std::string list(filter);
+    std::replace(list.begin(), list.end(), '|', '\0');
+    list.append(2, '\0');
+    return list;
+}
 
 std::vector<FilterEntry> ParseFilterList(const char* list)
 {
@@ -203,18 +209,3 @@ BOOL Deliver(const Choice& choice, OPENFILENAMEA& ofn)
 }
 
 }  // namespace openfile
-
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
-{
-    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
-        return FALSE;
-    std::error_code error;
-    std::string cwd = std::filesystem::current_path(error).string();
-    auto isFolder = [](const std::string& path) {
-        std::error_code e;
-        return std::filesystem::is_directory(path, e);
-    };
-    openfile::Request request = openfile::RequestFrom(*ofn, error ? "/" : cwd, isFolder);
-    std::optional<openfile::Choice> choice = ShowFileOpenDialog(request, ofn->hwndOwner);
-    return choice ? openfile::Deliver(*choice, *ofn) : FALSE;
-}

@@ -1,8 +1,8 @@
 #pragma once
-// The file-open call that the launcher's dialogs stand on, and the rules behind it: the
-// filter list, name masks, where the dialog starts, what a typed name means and where
-// the dialog goes on the screen. The rules are plain functions so that they can be
-// checked without a screen; GetOpenFileNameA puts them together around the dialog.
+// The record of the file-open call and the rules behind it: the filter list, name masks,
+// where the dialog starts, what a typed name means and where the dialog goes on the
+// screen. The rules are plain functions that need no screen and no Qt; the call itself,
+// GetOpenFileNameA, lives beside the dialog window that it shows.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -36,10 +36,6 @@ struct OPENFILENAMEA {
     const char* lpstrDefExt = nullptr;
 };
 
-// Shows the file-open dialog modally. TRUE when the user confirmed a file whose full
-// path fits lpstrFile; FALSE when cancelled, closed, or the path does not fit.
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
-
 namespace openfile {
 
 using PathTest = std::function<bool(const std::string& path)>;
@@ -50,6 +46,9 @@ struct FilterEntry {
     bool operator==(const FilterEntry&) const = default;
 };
 
+// The NUL-separated list that the call takes for a filter as components store it,
+// "label|pattern|label|pattern", closed by a second NUL.
+std::string FilterList(std::string_view filter);
 // The entries of a NUL-separated filter list. A label without a pattern after it lists
 // nothing and is left out.
 std::vector<FilterEntry> ParseFilterList(const char* list);

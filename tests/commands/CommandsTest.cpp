@@ -5,7 +5,7 @@
 #include <QDir>
 #include <cstring>
 
-#include "app/LaunchInstaller.h"
+#include "launch/LaunchInstaller.h"
 #include "dialog/DialogDriver.h"
 #include "launch/LaunchSupport.h"
 #include "platform/vcl/Application.h"

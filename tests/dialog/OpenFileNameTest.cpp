@@ -32,7 +32,7 @@ const FilterCase kFilters[] = {
 TEST(FilterList, CutsAtBarsIntoLabelAndPatternPairs)
 {
     for (const FilterCase& c : kFilters) {
-        std::string list = FilterList(c.filter);
+        std::string list = openfile::FilterList(c.filter);
         EXPECT_EQ(openfile::ParseFilterList(list.c_str()), c.entries) << c.name;
     }
     EXPECT_TRUE(openfile::ParseFilterList(nullptr).empty());

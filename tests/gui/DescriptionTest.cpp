@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "support/GuiTest.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(Description, ErrorsNameFileLineAndWhatWasWrong)
         {"object Probe: TProbe\n  Caption = 'x'\n", "Probe.form, line 3: 'end' expected"},
     };
     for (const auto& c : cases) {
-        TForm::OverrideDescription("Probe", c.text);
+        ReplacedDescriptions replaced("Probe", c.text);
         try {
             TProbe probe(Application);
             ADD_FAILURE() << "accepted:\n" << c.text;
@@ -56,9 +57,8 @@ TEST(Description, ErrorsNameFileLineAndWhatWasWrong)
         }
         EXPECT_EQ(Application->ComponentCount(), 0) << "a failed window leaves nothing behind";
     }
-    TForm::OverrideDescription("Probe", Wrap(image + "  OnClick = Clicked\n"));
+    ReplacedDescriptions replaced("Probe", Wrap(image + "  OnClick = Clicked\n"));
     TProbe probe(Application);
     ASSERT_NE(probe.Image1, nullptr);
     EXPECT_EQ(probe.Image1->Picture().size(), QSize(349, 21));
-    TForm::ClearDescriptionOverrides();
 }

@@ -20,7 +20,6 @@ protected:
     void TearDown() override
     {
         Application->DoneApplication();
-        TForm::ClearDescriptionOverrides();
         FirstActivation = 1;
     }
 };
@@ -77,24 +76,41 @@ TEST_F(Startup, CreatesWindowsInOrderShowsMainCentredAndDestroysInReverse)
 
 TEST_F(Startup, BrokenDescriptionShowsTheBoxAndEndsWithoutTheMainWindow)
 {
-    TForm::OverrideDescription("SneekPeek", "object SneekPeek: TSneekPeek\n  Caption = 'x'\n  Colour = clRed\nend\n");
-    BoxSeen box;
-    bool mainShown = false;
-    AnswerNextBox(box);
-    QTimer::singleShot(0, [&] { mainShown = Form1 && Form1->Visible(); });
-    EXPECT_EQ(LauncherMain(), 0);
-    EXPECT_TRUE(box.shown);
-    EXPECT_FALSE(mainShown);
-    EXPECT_EQ(box.title, "Quarvella Demo Version");
-    EXPECT_TRUE(box.stopIcon);
-    EXPECT_EQ(box.text, "Error reading SneekPeek.form, line 3, SneekPeek.Colour: unknown property.");
-    // Construction failed: the reference is null again, the earlier windows still exist
-    // until the clean-up destroys them.
-    EXPECT_EQ(SneekPeek, nullptr);
-    ASSERT_NE(Form1, nullptr);
-    EXPECT_FALSE(Form1->Widget()->isVisible());
-    Application->DoneApplication();
-    EXPECT_EQ(Form1, nullptr);
+    // The main window's description breaks after its own events are bound; the
+    // gallery's when the earlier windows exist.
+    std::string mainWindow = BuiltInDescription("textedit");
+    mainWindow.insert(mainWindow.find("  PixelsPerInch"), "  Colour = clRed\n");
+    struct {
+        std::string module, text, message;
+    } cases[] = {
+        {"textedit", mainWindow, "Error reading textedit.form, line 25, Form1.Colour: unknown property."},
+        {"SneekPeek", "object SneekPeek: TSneekPeek\n  Caption = 'x'\n  Colour = clRed\nend\n",
+         "Error reading SneekPeek.form, line 3, SneekPeek.Colour: unknown property."},
+    };
+    for (const auto& c : cases) {
+        ReplacedDescriptions broken(c.module, c.text);
+        BoxSeen box;
+        bool mainShown = false;
+        AnswerNextBox(box);
+        QTimer::singleShot(0, [&] { mainShown = Form1 && Form1->Visible(); });
+        EXPECT_EQ(LauncherMain(), 0) << c.module;
+        EXPECT_TRUE(box.shown) << c.module;
+        EXPECT_FALSE(mainShown) << c.module;
+        EXPECT_EQ(box.title, "Quarvella Demo Version");
+        EXPECT_TRUE(box.stopIcon);
+        EXPECT_EQ(box.text, c.message);
+        // Construction failed: the reference is null again, the earlier windows still
+        // exist until the clean-up destroys them.
+        if (c.module == "SneekPeek") {
+            EXPECT_EQ(SneekPeek, nullptr);
+            ASSERT_NE(Form1, nullptr);
+            EXPECT_FALSE(Form1->Widget()->isVisible());
+        } else {
+            EXPECT_EQ(Form1, nullptr);
+        }
+        Application->DoneApplication();
+        EXPECT_EQ(Form1, nullptr);
+    }
 }
 
 TEST_F(Startup, ExceptionInAHandlerIsShownAndTheProgramGoesOn)

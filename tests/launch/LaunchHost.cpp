@@ -1,7 +1,7 @@
 // A stand-in launcher for the launch tests: it launches each argument the way the main
 // window does, prints the process id that each launch left in the records (0 when it
 // was refused) and ends at once, leaving what it started running.
-#include "app/LaunchInstaller.h"
+#include "launch/LaunchInstaller.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchSupport.h"
-#include "app/LaunchInstaller.h"
+#include "launch/LaunchInstaller.h"
 
 #include <fcntl.h>
 #include <unistd.h>

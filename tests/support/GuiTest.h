@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/vcl/Application.h"
+
 // Handles events until the condition holds or the time runs out.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
 {
@@ -45,3 +47,18 @@ inline void AnswerNextBox(BoxSeen& seen)
     });
     poll->start(10);
 }
+
+// Puts a text in place of one window's description while it lives; every other window
+// reads the description built into the program.
+class ReplacedDescriptions {
+public:
+    ReplacedDescriptions(std::string module, std::string text)
+    {
+        Application->SetDescriptions([module = std::move(module), text = std::move(text)](const std::string& name) {
+            return name == module ? text : BuiltInDescription(name);
+        });
+    }
+    ~ReplacedDescriptions() { Application->SetDescriptions(BuiltInDescription); }
+    ReplacedDescriptions(const ReplacedDescriptions&) = delete;
+    ReplacedDescriptions& operator=(const ReplacedDescriptions&) = delete;
+};

@@ -1,4 +1,4 @@
-#include "app/LaunchInstaller.h"
+#include "launch/LaunchInstaller.h"
 
 LaunchRecordsT LaunchRecords{};
 
