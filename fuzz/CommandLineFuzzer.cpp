@@ -1,6 +1,7 @@
-// Feeds arbitrary command lines and PATH values to the tokeniser and the program lookup.
-// The input's first line is the command line, the rest the PATH value. Nothing here
-// touches the file system: candidates are only listed, and a stand-in decides which exists.
+// Feeds arbitrary command lines and PATH values to the tokeniser and the program lookup,
+// and the whole input as a program file to the reader of its headers. The input's first
+// line is the command line, the rest the PATH value. Nothing here touches the file
+// system: candidates are only listed, and a stand-in decides which exists.
 #include <string>
 #include <vector>
 
@@ -73,7 +74,11 @@ void CheckQuotedPath(std::string_view path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto [line, path] = FirstLineAndRest(AsText(data, size));
-    ClassifyImage(line);
+    // The same bytes as the head of a program file: its headers point anywhere in it.
+    const std::string file(AsText(data, size));
+    InspectImage([&](std::uint64_t offset, std::size_t length) {
+        return offset < file.size() ? file.substr(offset, length) : std::string();
+    });
     CheckQuotedPath(line);
     std::optional<CommandLine> parsed = ParseCommandLine(line);
     if (!parsed) {

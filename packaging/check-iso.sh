@@ -27,6 +27,7 @@ expect() {
 executable='^-r-xr-xr-x$' readable='^-r--r--r--$' folder='^dr-xr-xr-x$'
 expect /quarvella-demo "$executable"
 expect /autorun "$executable"
+expect /autorun.sh "$executable"
 expect /quarvellademo.qvx "$executable"
 expect /quarvella.url "$readable"
 for category in cardandpuzzlegames fightinggames racinggames sportsgames strategygames "Free Games"; do

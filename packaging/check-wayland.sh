@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Starts the launcher on a Wayland compositor that runs without any screen, with no X
-# display to fall back on, and checks that it keeps running and that its window is
-# drawn: a screenshot of the compositor's output must show the cover picture on a
-# background of one flat colour. The compositor places the window where it likes.
-# Usage: check-wayland.sh <disc folder>
+# display to fall back on, and checks that it keeps running, that its window is drawn
+# (a screenshot of the compositor's output must show the cover picture on a background
+# of one flat colour; the compositor places the window where it likes), and that the
+# window carries the application id that names the desktop entry, by which docks match
+# it to its icon.
+# Usage: check-wayland.sh <disc folder> <application id>
 set -euo pipefail
 disc=$(cd "$1" && pwd)
+id=$2
 command -v weston >/dev/null || { echo "weston is not installed: tools/ensure-packages installs it" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -19,7 +22,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/launcher.log" ] && cat "$work/launcher.log" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -f "$work/launcher.log" ] && tail -n 40 "$work/launcher.log" >&2; exit 1; }
 
 cat > "$work/weston.ini" <<'INI'
 [shell]
@@ -34,7 +37,9 @@ for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/quarvella-test" ] && break; sleep 
 [ -S "$XDG_RUNTIME_DIR/quarvella-test" ] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
 
 cd "$disc"
-env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=quarvella-test ./quarvella-demo >"$work/launcher.log" 2>&1 &
+# The client library's protocol trace shows the id the window asks for.
+env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=quarvella-test WAYLAND_DEBUG=client ./quarvella-demo \
+  >"$work/launcher.log" 2>&1 &
 launcher=$!
 
 colours=0
@@ -51,4 +56,6 @@ done
 [ "$colours" -gt 500 ] || fail "no picture drawn on the Wayland output ($colours colours)"
 sleep 1
 kill -0 "$launcher" 2>/dev/null || fail "the launcher ended on Wayland"
-echo "the launcher runs on Wayland and draws its window ($colours colours on the output)"
+app_ids=$(grep -o 'set_app_id("[^"]*")' "$work/launcher.log" | sort -u)
+[ "$app_ids" = "set_app_id(\"$id\")" ] || fail "the window's application ids are [$app_ids], expected [$id]"
+echo "the launcher runs on Wayland as $id and draws its window ($colours colours on the output)"

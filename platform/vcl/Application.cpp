@@ -46,6 +46,8 @@ TApplication::TApplication(int& argc, char** argv)
     Application = this;
     SubstituteFonts();
     QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
+    // Names the installed desktop entry, so Wayland docks match the window to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quarvella.Demo"));
     // Windows close only when the program says so, never because the last one closed.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -15,7 +15,6 @@ public:
     TOpenOptions(std::initializer_list<TOpenOption> options);
     bool Contains(TOpenOption option) const { return (bits_ >> option) & 1u; }
     void Include(TOpenOption option) { bits_ |= 1u << option; }
-    void Exclude(TOpenOption option) { bits_ &= ~(1u << option); }
     bool operator==(const TOpenOptions&) const = default;
 
 private:

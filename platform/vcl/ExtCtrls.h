@@ -21,7 +21,6 @@ public:
     const QImage& Picture() const { return picture_.Image(); }
     void SetPicture(TPicture picture);
     bool Stretch() const { return stretch_; }
-    bool Center() const { return center_; }
     bool AutoSize() const { return autoSize_; }
     bool Transparent() const { return transparent_; }
 
@@ -73,7 +72,8 @@ public:
     void SetInterval(int interval);
     void SetOnTimer(TNotifyEvent handler);
     bool Running() const;
-    // Delivers one tick now. The program never calls it; tests do, instead of waiting.
+    // Delivers one tick: every timeout of the timer calls it, and tests call it instead
+    // of waiting.
     void Tick();
 
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;

@@ -131,14 +131,22 @@ private:
         return after >= s_.size() || !IdentChar(s_[after]);
     }
 
+    // Moves past the word when it comes next.
+    bool TakeWord(std::string_view word)
+    {
+        if (!PeekWord(word))
+            return false;
+        pos_ += word.size();
+        return true;
+    }
+
     FormObject Object()
     {
         Skip();
         FormObject obj;
         obj.line = line_;
-        if (!PeekWord("object"))
+        if (!TakeWord("object"))
             Fail("'object' expected");
-        pos_ += 6;
         obj.name = Ident("object name");
         Expect(':');
         obj.className = Ident("class name");
@@ -146,10 +154,8 @@ private:
             Skip();
             if (pos_ >= s_.size())
                 Fail("'end' expected before the end of the text");
-            if (PeekWord("end")) {
-                pos_ += 3;
+            if (TakeWord("end"))
                 return obj;
-            }
             if (PeekWord("object")) {
                 obj.children.push_back(Object());
                 continue;

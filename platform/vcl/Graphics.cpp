@@ -64,7 +64,7 @@ bool TFont::SetProperty(std::string_view name, const FormValue& value, FormBinde
 QFont TFont::ToQFont() const
 {
     // The faces the windows were drawn with are not on a Linux desktop; the application
-    // maps each to an installed face of the same kind (see TApplication::Initialize).
+    // maps each to an installed face of the same kind when it starts (Application.cpp).
     QFont font(QString::fromStdString(Name));
     // A negative height is the character height in pixels; a positive one includes the
     // internal leading, which is roughly a fifth of it.

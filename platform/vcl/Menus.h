@@ -17,7 +17,6 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
     const std::vector<TMenuItem*>& Items() const { return items_; }
-    TMenuItem* ParentItem() const { return parent_; }
 
     TNotifyEvent OnClick;
     // Runs the item's command, as choosing it with the mouse or the keyboard does.

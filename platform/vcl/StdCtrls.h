@@ -25,7 +25,6 @@ public:
     void SetCaption(std::string caption);
     bool AutoSize() const { return autoSize_; }
     bool WordWrap() const { return wordWrap_; }
-    TAlignment Alignment() const { return alignment_; }
 
     // The caption as it is drawn, one entry per line: with WordWrap it is broken at
     // blanks so that each line fits the width, and the blanks at a break are dropped.

@@ -1,5 +1,7 @@
 #include "platform/win32/OpenFileName.h"
 
+#include "platform/win32/NameCase.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -7,11 +9,6 @@
 namespace openfile {
 
 namespace {
-
-char Fold(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -34,7 +31,7 @@ bool Wildcard(std::string_view name, std::string_view mask)
         if (m < mask.size() && mask[m] == '*') {
             starMask = m++;
             starName = n;
-        } else if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(name[n]))) {
+        } else if (m < mask.size() && (mask[m] == '?' || FoldCase(mask[m]) == FoldCase(name[n]))) {
             ++n;
             ++m;
         } else if (starMask != std::string_view::npos) {
@@ -133,10 +130,10 @@ StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir,
         start.name = fileName;
     } else {
         start.name = fileName.substr(slash + 1);
-        candidates.push_back(Absolute(slash == 0 ? "/" : fileName.substr(0, slash), cwd));
+        candidates.push_back(SpelledAsOnDisk(Absolute(slash == 0 ? "/" : fileName.substr(0, slash), cwd)));
     }
     if (!initialDir.empty())
-        candidates.push_back(Absolute(initialDir, cwd));
+        candidates.push_back(SpelledAsOnDisk(Absolute(initialDir, cwd)));
     auto found = std::find_if(candidates.begin(), candidates.end(), isFolder);
     start.folder = found != candidates.end() ? *found : cwd;
     return start;
@@ -163,13 +160,13 @@ Typed InterpretTyped(std::string_view text, std::string_view folder, std::string
         return {};
     if (text.find_first_of("*?") != std::string_view::npos && text.find('/') == std::string_view::npos)
         return {TypedKind::Masks, {}, SplitMasks(text)};
-    std::string path = Absolute(text, folder);
+    std::string path = SpelledAsOnDisk(Absolute(text, folder));
     if (isFolder(path))
         return {TypedKind::Folder, path, {}};
     std::string ext = DefaultExtension(defExt);
     std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
     if (!ext.empty() && name.find('.') == std::string_view::npos && !isFile(path))
-        path += "." + ext;
+        path = SpelledAsOnDisk(path + "." + ext);
     return {TypedKind::File, path, {}};
 }
 

@@ -69,7 +69,8 @@ struct StartPoint {
     bool operator==(const StartPoint&) const = default;
 };
 // Where the dialog opens: the folder part of the file name, else the initial folder,
-// else the current directory; the first of them that is a folder wins.
+// else the current directory; the first of them that is a folder wins. Folders are found
+// in any case of their letters and named as on disk; isFolder is asked about that name.
 StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir, std::string_view currentDir,
                          const PathTest& isFolder);
 
@@ -85,7 +86,10 @@ struct Typed {
     bool operator==(const Typed&) const = default;
 };
 // What the text of the file-name field means in the given folder. A name without an
-// extension that is not an existing file gets the default extension.
+// extension that is not an existing file gets the default extension. Names are found in
+// any case of their letters, as the disc's home system finds them, and a path is given
+// as on disk; the predicates are asked about that path. A name found in no case stays
+// as typed.
 Typed InterpretTyped(std::string_view text, std::string_view folder, std::string_view defExt, const PathTest& isFolder,
                      const PathTest& isFile);
 

@@ -1,15 +1,40 @@
 #pragma once
-// Telling by its first bytes how a program file is started.
+// Telling by its contents how a program file is started.
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 enum class ImageKind {
     Windows,  // a Windows program image, started through the compatibility runner
-    Kernel,   // anything else: the kernel starts it or refuses it
+    Elf,      // a native program image
+    Script,   // a text that names its interpreter on a "#!" first line
+    Other,    // no program image: only the kernel may still know what to do with it
 };
 
+// By the first bytes alone.
 ImageKind ClassifyImage(std::string_view head);
 
-// Reads the first bytes of the file. A file that cannot be read is left to the kernel,
-// which may still run it when it may be executed.
-ImageKind ReadImageKind(const std::string& path);
+// What a program needs besides itself to run, read from its contents the way the kernel
+// reads them. The launcher starts a program through this when the medium gives the file
+// no execute bit: the kernel would then refuse it, while the same file from a medium
+// that keeps modes would run.
+struct ProgramImage {
+    ImageKind kind = ImageKind::Other;
+    // Script: the interpreter its "#!" line names. Elf: the loader it asks for, empty for
+    // a program that needs none. Other kinds, and a script or program the kernel would
+    // not take: empty.
+    std::string interpreter;
+    // Script only: the one argument that the "#!" line may add after the interpreter.
+    std::optional<std::string> argument;
+};
+
+// Reads length bytes of a file from offset on; fewer at its end or on an error.
+using ReadAt = std::function<std::string(std::uint64_t offset, std::size_t length)>;
+
+ProgramImage InspectImage(const ReadAt& read);
+
+// Inspects the file at path. A file that cannot be read is of kind Other: the kernel may
+// still run it when it may be executed.
+ProgramImage ReadProgramImage(const std::string& path);

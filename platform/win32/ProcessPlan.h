@@ -1,15 +1,32 @@
 #pragma once
-// Turning a process-start request into the file to execute and its arguments.
-#include <optional>
+// Turning a process-start request into the file to execute and its arguments, or into
+// the reason why nothing starts.
 #include <string>
+#include <variant>
 #include <vector>
 
 struct ProcessPlan {
-    std::string file;  // what the kernel is asked to execute
+    std::string program;  // the program file that the request names, as found
+    std::string file;     // what the kernel is asked to execute: the program or what runs it
     std::vector<std::string> argv;
 };
 
-// Finds the program and decides how it starts. Returns nothing, before any process
-// exists, when the command line is ambiguous, no file is found, or a Windows program
-// image has no runner on PATH. An applicationName is used as it is, unsearched.
-std::optional<ProcessPlan> PlanProcess(const char* applicationName, const char* commandLine);
+// Why nothing starts, in words for whoever reads the launcher's standard error.
+struct Refusal {
+    std::string reason;
+};
+
+// Finds the program and decides how it starts, by its contents. A file with an execute
+// bit goes to the kernel. A Windows program image goes to "wine" on PATH. A file without
+// any execute bit, as every file of a FAT stick or an image read without Rock Ridge
+// has, starts the way the kernel would start it if it had one: a script through the
+// interpreter of its "#!" line, an ELF program through the loader it names. Nothing
+// starts from a file system mounted noexec, by any route.
+//
+// Refuses, before any process exists, when the command line is ambiguous, no file is
+// found, its file system is mounted noexec, it is no program, or a Windows program image
+// has no runner on PATH. An applicationName is used as it is, unsearched.
+std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, const char* commandLine);
+
+// The reason for a start of plan that the kernel refused with the error number error.
+Refusal SpawnRefusal(const ProcessPlan& plan, int error);

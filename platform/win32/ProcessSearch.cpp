@@ -1,11 +1,15 @@
 #include "platform/win32/ProcessSearch.h"
 
 #include "platform/win32/CommandLine.h"
+#include "platform/win32/NameCase.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -60,17 +64,64 @@ std::optional<std::string> FindFirst(const std::vector<std::string>& candidates,
     return std::nullopt;
 }
 
+std::optional<std::string> FindRegularFile(const std::vector<std::string>& candidates)
+{
+    // Each place is searched in any case before the next one, as the search order is
+    // about places: a name in the own folder wins even over an exact one further on.
+    for (const std::string& c : candidates)
+        if (std::optional<std::string> spelled = FindInAnyCase(c); spelled && IsRegularFile(*spelled))
+            return spelled;
+    return std::nullopt;
+}
+
+std::string SpelledAsFound(std::string_view program, std::string_view found)
+{
+    // The search keeps the length of every name, so the file name the program was looked
+    // for under ends the found path, and the program's own name begins it.
+    std::string file = ProgramFileName(program);
+    if (found.size() < file.size())
+        return std::string(program);
+    std::size_t cut = found.size() - file.size();
+    std::string_view tail = found.substr(cut);
+    if ((cut > 0 && found[cut - 1] != '/') || !SameButCase(tail, file))
+        return std::string(program);
+    return std::string(tail.substr(0, program.size()));
+}
+
+namespace {
+
+// The file that holds the launcher's own code. Started through the dynamic loader (from
+// a medium without execute bits) the process's program is the loader, so the mapping
+// that holds this very function names the launcher; /proc/self/exe serves otherwise.
+std::string OwnProgramFile()
+{
+    const auto here = reinterpret_cast<std::uintptr_t>(&OwnProgramFile);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::string perms, offset, device, inode;
+        fields >> std::hex >> from >> dash >> to >> perms >> offset >> device >> inode;
+        std::size_t path = line.find('/');
+        if (fields && from <= here && here < to && path != std::string::npos)
+            return line.substr(path);
+    }
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    return n > 0 && n < static_cast<ssize_t>(sizeof self) ? std::string(self, static_cast<std::size_t>(n))
+                                                          : std::string();
+}
+
+}  // namespace
+
 SearchPlaces CurrentSearchPlaces()
 {
     SearchPlaces places;
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self);
-    if (n > 0 && n < static_cast<ssize_t>(sizeof self)) {
-        std::string_view file(self, static_cast<std::size_t>(n));
-        std::size_t slash = file.rfind('/');
-        if (slash != std::string_view::npos)
-            places.ownFolder = std::string(file.substr(0, slash == 0 ? 1 : slash));
-    }
+    std::string self = OwnProgramFile();
+    std::size_t slash = self.rfind('/');
+    if (slash != std::string::npos)
+        places.ownFolder = self.substr(0, slash == 0 ? 1 : slash);
     if (const char* path = std::getenv("PATH"))
         places.path = path;
     return places;

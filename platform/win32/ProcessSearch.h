@@ -23,6 +23,14 @@ std::vector<std::string> PathCandidates(std::string_view fileName, std::string_v
 std::optional<std::string> FindFirst(const std::vector<std::string>& candidates,
                                      const std::function<bool(const std::string&)>& accept);
 
+// The first candidate that names a regular file, its names matched without regard to
+// case as the disc's home system matches them, spelled as on disk.
+std::optional<std::string> FindRegularFile(const std::vector<std::string>& candidates);
+
+// The program name of a command line with its letters as on disk, where found is the
+// file that the search took for it; the name as it is when found is another file.
+std::string SpelledAsFound(std::string_view program, std::string_view found);
+
 // The search places of the running program.
 SearchPlaces CurrentSearchPlaces();
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -46,18 +47,19 @@ private:
 
 }  // namespace
 
-pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp)
+pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error)
 {
     SpawnSetup setup;
-    if (!setup.Prepare())
+    if (!setup.Prepare()) {
+        error = ENOMEM;
         return -1;
+    }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, file.c_str(), setup.Actions(), setup.Attr(), args.data(), envp) != 0)
-        return -1;
-    return pid;
+    error = posix_spawn(&pid, file.c_str(), setup.Actions(), setup.Attr(), args.data(), envp);
+    return error == 0 ? pid : -1;
 }

@@ -44,15 +44,18 @@ struct PROCESS_INFORMATION {
 //
 // The program is the first token of the command line; a bare name without extension
 // gets ".exe", and a name without folder part is looked for in the folder of this
-// program's own file, then the current directory, then PATH. It starts by content: a
-// Windows program image through "wine" found on PATH, anything else through the kernel,
-// which needs the execute right. The new process gets this process's environment and
-// current directory, stdin from /dev/null, no descriptor beyond 0 to 2, and a session
-// of its own. No shell is ever involved. Ended processes are reaped in the background.
+// program's own file, then the current directory, then PATH. It starts by content, as
+// PlanProcess tells: a Windows program image through "wine" found on PATH, a file with
+// an execute bit through the kernel, a script or ELF program without any execute bit
+// through its interpreter or loader; nothing from a file system mounted noexec. The new
+// process gets this process's environment and current directory, stdin from /dev/null,
+// no descriptor beyond 0 to 2, and a session of its own. No shell is ever involved.
+// Ended processes are reaped in the background.
 //
 // Returns FALSE and starts nothing when the command line is ambiguous (see
 // ParseCommandLine), no file is found, the file cannot be started, a record is missing,
-// or an environment block or a directory is asked for, which nothing here needs;
+// or an environment block or a directory is asked for, which nothing here needs; then it
+// writes one line naming the command line and the reason on standard error.
 // lpProcessInformation is written only on success. The security attributes,
 // bInheritHandles and dwCreationFlags have no meaning here: descriptors beyond 0 to 2
 // are never inherited.

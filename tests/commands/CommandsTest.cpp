@@ -5,8 +5,8 @@
 #include <QDir>
 #include <cstring>
 
-#include "launch/LaunchInstaller.h"
 #include "dialog/DialogDriver.h"
+#include "launch/LaunchInstaller.h"
 #include "launch/LaunchSupport.h"
 #include "platform/vcl/Application.h"
 #include "support/GuiTest.h"

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The launcher as a user meets it, on a virtual screen: the File menu, "More Games", a
-# full path typed into the dialog, Enter. The package at that path must start, and the
-# main window must have the keyboard again afterwards.
-# Usage: more-games-e2e.sh <disc folder> <recorder program>
+# full path typed into the dialog, Enter. The package at that path must start under its
+# name as stored, and the main window must have the keyboard again afterwards.
+# Usage: more-games-e2e.sh <disc folder> <recorder program> [<stored as> <typed as>]
+# The package is stored, and typed, under a folder of its own; by default it is typed as
+# it is stored.
 set -euo pipefail
 if [ -z "${E2E_ON_SCREEN:-}" ]; then
   exec env -u QT_QPA_PLATFORM E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 disc=$1
 recorder=$2
+stored=${3:-Free Games/Star Hopper.qvx}
+typed=${4:-$stored}
 
 work=$(mktemp -d)
 launcher=
@@ -19,8 +23,8 @@ cleanup() {
 trap cleanup EXIT
 
 # The package lies outside the disc, in a folder whose name holds a blank.
-mkdir -p "$work/Free Games" "$work/records"
-package="$work/Free Games/Star Hopper.qvx"
+package="$work/$stored"
+mkdir -p "$(dirname "$package")" "$work/records"
 cp "$recorder" "$package"
 export QUARVELLA_RECORD_DIR="$work/records"
 
@@ -36,7 +40,7 @@ sleep 0.3
 xdotool key g
 dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Select A program to Install$' | head -n1)
 sleep 0.3
-xdotool type --delay 20 "$package"
+xdotool type --delay 20 "$work/$typed"
 [ -n "${E2E_SCREENSHOT:-}" ] && import -window root "$E2E_SCREENSHOT"
 xdotool key Return
 
@@ -52,6 +56,12 @@ fi
 exe=$(sed -n 's/^exe=//p' "$record")
 if [ "$exe" != "$package" ]; then
   echo "FAIL: started [$exe], expected [$package]" >&2
+  exit 1
+fi
+# The program learns its name from its first argument, which must name the file on disk.
+name=$(sed -n 's/^arg=//p' "$record" | head -n1)
+if [ "$name" != "$package" ]; then
+  echo "FAIL: started as [$name], expected [$package]" >&2
   exit 1
 fi
 if xdotool search --onlyvisible --name '^Select A program to Install$' >/dev/null; then

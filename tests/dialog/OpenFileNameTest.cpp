@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "launch/LaunchSupport.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win32/OpenFileName.h"
 
@@ -132,6 +133,80 @@ TEST(TypedName, MeansFileFolderOrMasks)
     for (const auto& c : cases)
         EXPECT_EQ(openfile::InterpretTyped(c.text, "/disc/Free Games", c.defExt, kIsFolder, kIsFile), c.typed)
             << "[" << c.text << "] with " << c.defExt;
+}
+
+// A disc made by people who name files as they like, with the file system's own answers.
+class NamesInAnyCase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* file :
+             {"disc/QUARVELLADEMO.QVX", "disc/FIGHTINGGAMES/SHADOWBOUT.QVX", "disc/free games/GLIMMER.QVX",
+              "disc/free games/Setup", "disc/twins/Game.qvx", "disc/twins/GAME.qvx"})
+            WriteFile(dir_ / file, "", false);
+        for (const char* folder : {"disc/racinggames", "disc/RACINGGAMES"})
+            fs::create_directories(dir_ / folder);
+    }
+
+    // "@" at the start stands for the fixture folder.
+    std::string At(std::string_view path) const
+    {
+        return path.starts_with("@") ? dir_.Path().string() + std::string(path.substr(1)) : std::string(path);
+    }
+
+    const openfile::PathTest isFolder_ = [](const std::string& p) { return fs::is_directory(p); };
+    const openfile::PathTest isFile_ = [](const std::string& p) { return fs::is_regular_file(p); };
+    TempDir dir_;
+};
+
+TEST_F(NamesInAnyCase, TypedNamesAreConfirmedAsOnDisk)
+{
+    using openfile::TypedKind;
+    struct {
+        const char* text;
+        const char* defExt;
+        TypedKind kind;
+        const char* path;
+    } cases[] = {
+        {"GLIMMER.QVX", "*.qvx", TypedKind::File, "@/disc/free games/GLIMMER.QVX"},
+        {"glimmer.qvx", "*.qvx", TypedKind::File, "@/disc/free games/GLIMMER.QVX"},
+        {"Glimmer", "*.qvx", TypedKind::File, "@/disc/free games/GLIMMER.QVX"},
+        {"setup", "*.qvx", TypedKind::File, "@/disc/free games/Setup"},
+        {"glimmer", "", TypedKind::File, "@/disc/free games/glimmer"},
+        {"missing", "*.qvx", TypedKind::File, "@/disc/free games/missing.qvx"},
+        {"../FightingGames/shadowbout", "*.qvx", TypedKind::File, "@/disc/FIGHTINGGAMES/SHADOWBOUT.QVX"},
+        {"@/DISC/Free Games/glimmer.QVX", "*.qvx", TypedKind::File, "@/disc/free games/GLIMMER.QVX"},
+        {"\"../quarvellademo.qvx\"", "*.qvx", TypedKind::File, "@/disc/QUARVELLADEMO.QVX"},
+        {"../twins/game.qvx", "*.qvx", TypedKind::File, "@/disc/twins/GAME.qvx"},
+        {"../twins/Game.qvx", "*.qvx", TypedKind::File, "@/disc/twins/Game.qvx"},
+        {"../fightinggames", "*.qvx", TypedKind::Folder, "@/disc/FIGHTINGGAMES"},
+        {"../racinggames", "*.qvx", TypedKind::Folder, "@/disc/racinggames"},
+        {"../RacingGames", "*.qvx", TypedKind::Folder, "@/disc/RACINGGAMES"},
+        {"../Free Games/", "*.qvx", TypedKind::Folder, "@/disc/free games"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openfile::InterpretTyped(At(c.text), At("@/disc/free games"), c.defExt, isFolder_, isFile_),
+                  (openfile::Typed{c.kind, At(c.path), {}}))
+            << "[" << c.text << "] with " << c.defExt;
+}
+
+TEST_F(NamesInAnyCase, CategoryFoldersOpenInAnyCase)
+{
+    struct {
+        const char* file;
+        const char* initial;
+        openfile::StartPoint start;
+    } cases[] = {
+        {"", "fightinggames", {"@/disc/FIGHTINGGAMES", ""}},
+        {"", "Free Games", {"@/disc/free games", ""}},
+        {"", "racinggames", {"@/disc/racinggames", ""}},
+        {"", "strategygames", {"@/disc", ""}},
+        {"FightingGames/knucklecourt.qvx", "Free Games", {"@/disc/FIGHTINGGAMES", "knucklecourt.qvx"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openfile::StartingPoint(c.file, c.initial, At("@/disc"), isFolder_),
+                  (openfile::StartPoint{At(c.start.folder), c.start.name}))
+            << c.initial << " " << c.file;
 }
 
 TEST(Deliver, PathMustLeaveRoomForItsNul)

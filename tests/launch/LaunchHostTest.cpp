@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchSupport.h"
+#include "platform/win32/ProcessImage.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,14 +22,18 @@ struct HostRun {
 // Runs a copy of the stand-in launcher, stored in its own folder, from the folder cwd;
 // it launches each line and ends. Its output goes to a file, not a pipe, so that what
 // it started does not hold the reading end.
-HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector<std::string>& lines)
+HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector<std::string>& lines,
+                const std::string& loader = {})
 {
     const std::string output = (hostCopy.parent_path() / "host.out").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    // Through a loader, as a disc without execute bits starts the launcher.
     std::vector<std::string> argv{hostCopy.string()};
+    if (!loader.empty())
+        argv.insert(argv.begin(), loader);
     argv.insert(argv.end(), lines.begin(), lines.end());
     std::vector<char*> args;
     for (std::string& a : argv)
@@ -36,7 +41,7 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     args.push_back(nullptr);
 
     HostRun run;
-    int error = posix_spawn(&run.host, hostCopy.c_str(), &actions, nullptr, args.data(), environ);
+    int error = posix_spawn(&run.host, argv[0].c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(error, 0);
     int status = -1;
@@ -49,34 +54,60 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     return run;
 }
 
-TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
+TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> files;  // recorder copies under own/ or cwd/; "/" ends a folder
+        std::vector<std::string> files;  // recorder copies under own/, cwd/ or path/; "/" ends a folder
         const char* line;
         const char* started;  // nullptr when nothing may start
+        const char* argv0;    // the name the started program is given
     };
     const Case cases[] = {
         {"own folder beats current directory",
          {"own/quarvellademo.qvx", "cwd/quarvellademo.qvx"},
          "quarvellademo.qvx",
-         "own/quarvellademo.qvx"},
+         "own/quarvellademo.qvx",
+         "quarvellademo.qvx"},
         {"current directory when the own folder has none",
          {"cwd/quarvellademo.qvx"},
          "quarvellademo.qvx",
-         "cwd/quarvellademo.qvx"},
-        {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup", "own/setup.exe"},
+         "cwd/quarvellademo.qvx",
+         "quarvellademo.qvx"},
+        {"a bare name without extension gets .exe", {"own/setup", "own/setup.exe"}, "setup", "own/setup.exe", "setup"},
         {"a folder of that name is passed over",
          {"own/quarvellademo.qvx/", "cwd/quarvellademo.qvx"},
          "quarvellademo.qvx",
-         "cwd/quarvellademo.qvx"},
-        {"a name with an extension never gets .exe", {"own/quarvellademo.qvx.exe"}, "quarvellademo.qvx", nullptr},
+         "cwd/quarvellademo.qvx",
+         "quarvellademo.qvx"},
+        {"a name with an extension never gets .exe",
+         {"own/quarvellademo.qvx.exe"},
+         "quarvellademo.qvx",
+         nullptr,
+         nullptr},
+        {"own folder in another case",
+         {"own/QUARVELLADEMO.QVX", "cwd/quarvellademo.qvx"},
+         "quarvellademo.qvx",
+         "own/QUARVELLADEMO.QVX",
+         "QUARVELLADEMO.QVX"},
+        {"current directory in another case",
+         {"cwd/QuarvellaDemo.QVX"},
+         "quarvellademo.qvx",
+         "cwd/QuarvellaDemo.QVX",
+         "QuarvellaDemo.QVX"},
+        {"PATH in another case", {"path/QUARVELLA.URL"}, "quarvella.url", "path/QUARVELLA.URL", "QUARVELLA.URL"},
+        {"quoted path with folders in another case",
+         {"cwd/Free Games/GLIMMER.QVX"},
+         "\"free games/glimmer.qvx\"",
+         "cwd/Free Games/GLIMMER.QVX",
+         "Free Games/GLIMMER.QVX"},
+        {"nothing in any case", {"cwd/quarvella.url"}, "quarvellademo.qvx", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+        ScopedEnv path("PATH", (dir / "path").c_str());
         fs::create_directories(dir / "records");
         fs::create_directories(dir / "cwd");
         CopyProgram(host, dir / "own/host");
@@ -97,8 +128,28 @@ TEST(LaunchFromDisc, BareNamesAreFoundNextToTheLauncherFirst)
         ASSERT_EQ(found.count(run.started[0]), 1u);
         const Record& r = found[run.started[0]];
         EXPECT_EQ(r.One("exe"), (dir / c.started).string());
+        EXPECT_EQ(r.All("arg"), std::vector<std::string>{c.argv0});
         EXPECT_EQ(r.One("cwd"), (dir / "cwd").string());
     }
+}
+
+TEST(LaunchFromDisc, ALauncherStartedThroughTheLoaderStillLooksBesideItselfFirst)
+{
+    TempDir dir;
+    ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+    ScopedEnv path("PATH", (dir / "path").c_str());
+    fs::create_directories(dir / "records");
+    fs::create_directories(dir / "cwd");
+    CopyProgram(host, dir / "disc/host", false);
+    CopyProgram(recorder, dir / "disc/quarvellademo.qvx");
+    std::string loader = ReadProgramImage((dir / "disc/host").string()).interpreter;
+    ASSERT_FALSE(loader.empty());
+
+    HostRun run = RunHost(dir / "disc/host", dir / "cwd", {"quarvellademo.qvx"}, loader);
+    ASSERT_EQ(run.started.size(), 1u);
+    ASSERT_NE(run.started[0], 0) << "the package beside the launcher was not found";
+    std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
+    EXPECT_EQ(found[run.started[0]].One("exe"), (dir / "disc/quarvellademo.qvx").string());
 }
 
 TEST(LaunchFromDisc, AStartedProgramOutlivesTheLauncher)

@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -51,6 +54,85 @@ std::vector<std::string> Record::All(const std::string& key) const
 {
     auto it = values.find(key);
     return it == values.end() ? std::vector<std::string>{} : it->second;
+}
+
+StderrCapture::StderrCapture()
+{
+    char name[] = "/tmp/stderr-XXXXXX";
+    file_ = mkstemp(name);
+    if (file_ < 0)
+        throw std::runtime_error("cannot make a file for standard error");
+    unlink(name);
+    saved_ = dup(2);
+    dup2(file_, 2);
+}
+
+StderrCapture::~StderrCapture()
+{
+    dup2(saved_, 2);
+    close(saved_);
+    close(file_);
+}
+
+std::string StderrCapture::Take()
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(file_, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, static_cast<std::size_t>(n));
+    if (ftruncate(file_, 0) != 0 || lseek(file_, 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot empty the file for standard error");
+    return text;
+}
+
+NoExecMount::NoExecMount(const fs::path& folder) : folder_(folder)
+{
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        error_ = std::string("bind mount refused: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+    if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_NOEXEC, nullptr) != 0)
+        error_ = std::string("remount noexec refused: ") + std::strerror(errno);
+}
+
+NoExecMount::~NoExecMount()
+{
+    if (mounted_)
+        umount2(folder_.c_str(), MNT_DETACH);
+}
+
+std::string ElfImage(int bits, bool bigEndian, unsigned type, const std::optional<std::string>& interpreterField)
+{
+    const bool wide = bits == 64;
+    const std::size_t headerSize = wide ? 64 : 52, entrySize = wide ? 56 : 32;
+    const std::size_t entries = interpreterField ? 2 : 1;
+    const std::size_t interpAt = headerSize + entries * entrySize;
+    std::string image(interpAt, '\0');
+    auto put = [&](std::size_t at, std::uint64_t value, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i)
+            image[at + (bigEndian ? size - 1 - i : i)] = static_cast<char>(value >> (8 * i) & 0xff);
+    };
+    image.replace(0, 4,
+                  "\x7f"
+                  "ELF");
+    image[4] = static_cast<char>(wide ? 2 : 1);
+    image[5] = static_cast<char>(bigEndian ? 2 : 1);
+    image[6] = 1;
+    put(16, type, 2);
+    put(wide ? 32 : 28, headerSize, wide ? 8 : 4);  // e_phoff
+    put(wide ? 54 : 42, entrySize, 2);              // e_phentsize
+    put(wide ? 56 : 44, entries, 2);                // e_phnum
+    put(headerSize, 1, 4);                          // a PT_LOAD entry first
+    if (interpreterField) {
+        const std::size_t entry = headerSize + entrySize;
+        put(entry, 3, 4);                                                       // PT_INTERP
+        put(entry + (wide ? 8 : 4), interpAt, wide ? 8 : 4);                    // p_offset
+        put(entry + (wide ? 32 : 16), interpreterField->size(), wide ? 8 : 4);  // p_filesz
+        image += *interpreterField;
+    }
+    return image;
 }
 
 void WriteFile(const fs::path& path, const std::string& text, bool executable)

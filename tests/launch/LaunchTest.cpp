@@ -3,13 +3,26 @@
 #include "LaunchSupport.h"
 #include "launch/LaunchInstaller.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 const fs::path recorder = RECORDER_PATH;
+
+// The dynamic loader that this test program was started with; the recorder, built by
+// the same tools, names the same one.
+fs::path OwnLoader()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(getauxval(AT_BASE)), &info) == 0 || !info.dli_fname)
+        return {};
+    return fs::canonical(info.dli_fname);
+}
 const PROCESS_INFORMATION untouched{reinterpret_cast<HANDLE>(1), reinterpret_cast<HANDLE>(2), 0xDEADBEEF, 0xDEADBEEF};
 
 bool IsUntouched(const PROCESS_INFORMATION& pi)
@@ -94,7 +107,14 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
     WriteFile(At("script.qvx"), "#!" + recorder.string() + "\n", true);
     WriteFile(At("game.qvx"), std::string("MZ\x90\0\3\0\0\0", 8), false);
     CopyProgram(recorder, At("bin/wine"));
+    // Media without modes: no file has an execute bit.
+    CopyProgram(recorder, At("stick/Free Games/no bits.qvx"), false);
+    CopyProgram(recorder, At("-dash/x.qvx"), false);
+    WriteFile(At("stick/script.qvx"), "#! " + recorder.string() + "  -q  one arg \t\nrest\n", false);
     ScopedEnv path("PATH", At("bin").c_str());
+    ScopedCwd cwd(dir_.Path());
+    const fs::path loader = OwnLoader();
+    ASSERT_FALSE(loader.empty());
 
     struct Case {
         const char* what;
@@ -107,6 +127,10 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
          "\"" + At("My Disc/Free Games/pkg one.qvx") + "\"",
          At("My Disc/Free Games/pkg one.qvx"),
          {At("My Disc/Free Games/pkg one.qvx")}},
+        {"quoted path with folders and file in another case, started as on disk",
+         "\"" + At("my disc/FREE GAMES/Pkg One.QVX") + "\" /s",
+         At("My Disc/Free Games/pkg one.qvx"),
+         {At("My Disc/Free Games/pkg one.qvx"), "/s"}},
         {"any extension, any case",
          At("racing/TURBO.Qvx") + " /s  -q",
          At("racing/TURBO.Qvx"),
@@ -116,6 +140,17 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
          "\"" + At("game.qvx") + "\"",
          At("bin/wine"),
          {At("bin/wine"), At("game.qvx")}},
+        // The loader is the process's own program now; the arguments are what the
+        // kernel would have given.
+        {"program without execute bits through its loader",
+         "\"" + At("stick/Free Games/no bits.qvx") + "\" /s",
+         loader,
+         {At("stick/Free Games/no bits.qvx"), "/s"}},
+        {"a relative name that the loader could take for an option", "-dash/x.qvx", loader, {"-dash/x.qvx"}},
+        {"script without execute bits through its interpreter, its line cut as the kernel cuts it",
+         At("stick/script.qvx") + " x",
+         recorder,
+         {recorder, "-q  one arg", At("stick/script.qvx"), "x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,11 +177,28 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
     ExpectStartupInfoAsEveryLaunchLeavesIt();
 }
 
-TEST_F(Launch, RefusalsStartNothingAndTheNextLaunchWorks)
+// A program name without a slash would send the loader looking for a library of that name.
+TEST_F(Launch, AProgramNamedWithoutFolderStartsThroughTheLoaderFromTheCurrentDirectory)
+{
+    CopyProgram(recorder, At("bare.qvx"), false);
+    ScopedCwd cwd(dir_.Path());
+    STARTUPINFOA si{};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA("bare.qvx", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    std::map<pid_t, Record> records = WaitForRecords(records_, 1);
+    ASSERT_EQ(records.count(static_cast<pid_t>(pi.dwProcessId)), 1u);
+    EXPECT_EQ(records[static_cast<pid_t>(pi.dwProcessId)].All("arg"), std::vector<std::string>{"bare.qvx"});
+    ExpectNoChildLeft();
+}
+
+TEST_F(Launch, RefusalsStartNothingSayWhyAndTheNextLaunchWorks)
 {
     WriteFile(At("quarvella.url"), "[InternetShortcut]\r\nURL=https://quarvella.example/\r\n", true);
     WriteFile(At("notes.txt"), "touch " + At("ran-by-a-shell") + "\n", true);
-    CopyProgram(recorder, At("no-execute-right.qvx"), false);
+    WriteFile(At("stick/notes.txt"), "touch " + At("ran-by-a-shell") + "\n", false);
+    WriteFile(At("stick/static.qvx"), ElfImage(64, false, 2, std::nullopt), false);
+    WriteFile(At("stick/gone.qvx"), "#!" + At("no-interpreter") + "\n", false);
+    WriteFile(At("gone.qvx"), "#!" + At("no-interpreter") + "\n", true);
     fs::create_directories(At("folder.qvx"));
     WriteFile(At("game.qvx"), std::string("MZ\x90\0\3\0\0\0", 8), true);
     CopyProgram(recorder, At("a"));
@@ -154,28 +206,79 @@ TEST_F(Launch, RefusalsStartNothingAndTheNextLaunchWorks)
     fs::create_directories(At("no-runner"));
     ScopedEnv path("PATH", At("no-runner").c_str());
 
-    const std::pair<const char*, std::string> cases[] = {
-        {"no such file", "\"" + At("missing.qvx") + "\""},
-        {"Internet shortcut", "\"" + At("quarvella.url") + "\""},
-        {"text file, even with the execute right", At("notes.txt")},
-        {"program without execute right", At("no-execute-right.qvx")},
-        {"a folder", At("folder.qvx")},
-        {"Windows image without a runner", At("game.qvx")},
-        {"no search hit", "nowhere-to-be-found.qvx"},
-        {"unterminated quote", "\"" + At("quarvellademo.qvx")},
-        {"path holding a quote", "\"" + At("a\"b.qvx") + "\""},
-        {"path holding a quote and a blank", "\"" + At("a\" b.qvx") + "\""},
-        {"path holding two quotes", "\"" + At("a\" \"b.qvx") + "\""},
-        {"empty line", ""},
+    const std::string ambiguous = "a double quote makes the command line ambiguous";
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string reason;
+        std::string shown = {};  // the line as the message shows it, when not as it is
     };
-    for (const auto& [what, line] : cases)
-        EXPECT_EQ(LaunchLine(line), 0u) << what;
+    const Case cases[] = {
+        {"no such file", "\"" + At("missing.qvx") + "\"", "missing"},
+        {"Internet shortcut", "\"" + At("quarvella.url") + "\"", "not a program"},
+        {"text file, even with the execute right", At("notes.txt"), "not a program"},
+        {"text file without execute bits", At("stick/notes.txt"), "not a program"},
+        {"program without execute bits that names no loader", At("stick/static.qvx"),
+         "not permitted: no execute right, and the program names no loader"},
+        {"script whose interpreter is missing", At("gone.qvx"), "missing: the interpreter or loader it names"},
+        {"script without execute bits whose interpreter is missing", At("stick/gone.qvx"),
+         "missing: " + At("no-interpreter")},
+        {"a folder", At("folder.qvx"), "missing"},
+        {"Windows image without a runner", At("game.qvx"), "a Windows program, and no wine on PATH to start it"},
+        {"no search hit", "nowhere-to-be-found.qvx", "missing"},
+        {"unterminated quote", "\"" + At("quarvellademo.qvx"), ambiguous},
+        {"path holding a quote", "\"" + At("a\"b.qvx") + "\"", ambiguous},
+        {"path holding a quote and a blank", "\"" + At("a\" b.qvx") + "\"", ambiguous},
+        {"path holding two quotes", "\"" + At("a\" \"b.qvx") + "\"", ambiguous},
+        {"empty line", "", "the command line names no program"},
+        {"control characters stay on the one line", "\"" + At("new\nline\x1b[2J.qvx") + "\"", "missing",
+         "\"" + At("new\\x0aline\\x1b[2J.qvx") + "\""},
+    };
+    StderrCapture stderrText;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LaunchLine(c.line), 0u);
+        const std::string shown = c.shown.empty() ? c.line : c.shown;
+        EXPECT_EQ(stderrText.Take(),
+                  std::string(program_invocation_short_name) + ": not started: " + shown + ": " + c.reason + "\n");
+    }
 
     EXPECT_NE(LaunchLine(At("quarvellademo.qvx")), 0u);
+    EXPECT_EQ(stderrText.Take(), "") << "a start that worked left a message";
     ExpectNoChildLeft();
     EXPECT_EQ(WaitForRecords(records_, 1).size(), 1u) << "a refused line started something";
     EXPECT_FALSE(fs::exists(At("ran-by-a-shell")));
     ExpectStartupInfoAsEveryLaunchLeavesIt();
+}
+
+TEST_F(Launch, NothingStartsFromANoexecMountByAnyRoute)
+{
+    CopyProgram(recorder, At("medium/with bits.qvx"));
+    CopyProgram(recorder, At("medium/no bits.qvx"), false);
+    WriteFile(At("medium/script.qvx"), "#!" + recorder.string() + "\n", false);
+    WriteFile(At("medium/game.qvx"), std::string("MZ\x90\0\3\0\0\0", 8), false);
+    CopyProgram(recorder, At("bin/wine"));
+    ScopedEnv path("PATH", At("bin").c_str());
+    std::vector<std::string> lines;
+    for (const char* name : {"with bits.qvx", "no bits.qvx", "script.qvx", "game.qvx"})
+        lines.push_back("\"" + At("medium/" + std::string(name)) + "\"");
+
+    {
+        NoExecMount mount(At("medium"));
+        if (!mount.Error().empty())
+            GTEST_SKIP() << "cannot mount a folder noexec here (" << mount.Error() << "): needs root";
+        StderrCapture stderrText;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(LaunchLine(line), 0u) << line;
+            EXPECT_EQ(stderrText.Take(), std::string(program_invocation_short_name) + ": not started: " + line
+                                             + ": not permitted: its file system is mounted noexec\n");
+        }
+    }
+    // The same files start once the medium allows programs: only the mount held them.
+    for (const std::string& line : lines)
+        EXPECT_NE(LaunchLine(line), 0u) << line;
+    EXPECT_EQ(WaitForRecords(records_, lines.size()).size(), lines.size());
+    ExpectNoChildLeft();
 }
 
 TEST_F(Launch, TwoLaunchesStartTwoProcessesAndTheRecordHoldsTheSecond)

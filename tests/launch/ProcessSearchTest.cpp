@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LaunchSupport.h"
 #include "platform/win32/CommandLine.h"
-#include "platform/win32/ProcessImage.h"
 #include "platform/win32/ProcessSearch.h"
 
 #include <set>
@@ -42,19 +42,66 @@ TEST(ProcessSearch, SkipsAnUnknownOwnFolderAndEmptyPathEntries)
     EXPECT_EQ(SearchCandidates("a.qvx", SearchPlaces{"/", ""}), (std::vector<std::string>{"/a.qvx", "./a.qvx"}));
 }
 
-TEST(ProcessImage, OnlyAWindowsImageGoesToTheRunner)
+TEST(ProcessSearch, FindsNamesInAnyCaseAndNamesTheProgramAsOnDisk)
 {
-    const std::pair<std::string, ImageKind> cases[] = {
-        {std::string("MZ\x90\0", 4), ImageKind::Windows},
-        {"\x7f"
-         "ELF\2\1\1",
-         ImageKind::Kernel},
-        {"#!/bin/sh\n", ImageKind::Kernel},
-        {"[InternetShortcut]\r\n", ImageKind::Kernel},
-        {"mz", ImageKind::Kernel},
-        {"M", ImageKind::Kernel},
-        {"", ImageKind::Kernel},
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // under own/, p1/ and p2/ (PATH); "/" ends a folder
+        std::string name;                // a leading "@" stands for the fixture folder
+        std::optional<std::string> found;
+        std::string argv0;
     };
-    for (const auto& [head, kind] : cases)
-        EXPECT_EQ(ClassifyImage(head), kind) << head;
+    const Case cases[] = {
+        {"own folder in another case",
+         {"own/QUARVELLADEMO.QVX"},
+         "quarvellademo.qvx",
+         "own/QUARVELLADEMO.QVX",
+         "QUARVELLADEMO.QVX"},
+        {"the own folder in any case comes before an exact name on PATH",
+         {"own/Quarvellademo.qvx", "p1/quarvellademo.qvx"},
+         "quarvellademo.qvx",
+         "own/Quarvellademo.qvx",
+         "Quarvellademo.qvx"},
+        {"PATH in its order, in any case",
+         {"p2/Quarvella.URL", "p2/quarvella.Url"},
+         "quarvella.url",
+         "p2/Quarvella.URL",
+         "Quarvella.URL"},
+        {"an exact folder is not traded for a file in another case",
+         {"own/quarvellademo.qvx/", "own/QUARVELLADEMO.QVX", "p1/QuarvellaDemo.qvx"},
+         "quarvellademo.qvx",
+         "p1/QuarvellaDemo.qvx",
+         "QuarvellaDemo.qvx"},
+        {"the added .exe in any case", {"own/SETUP.EXE"}, "setup", "own/SETUP.EXE", "SETUP"},
+        {"folder part in another case",
+         {"own/Sub/PKG ONE.qvx"},
+         "@/OWN/sub/pkg one.QVX",
+         "own/Sub/PKG ONE.qvx",
+         "@/own/Sub/PKG ONE.qvx"},
+        {"a folder in any case is passed over", {"own/SETUP.EXE/"}, "setup", std::nullopt, ""},
+        {"nothing in any case", {"own/quarvella.url"}, "quarvellademo.qvx", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto expand = [&](const std::string& name) {
+            return name.starts_with("@") ? dir.Path().string() + name.substr(1) : name;
+        };
+        for (const std::string& f : c.files) {
+            if (f.back() == '/')
+                fs::create_directories(dir / f);
+            else
+                WriteFile(dir / f, "", false);
+        }
+        const SearchPlaces places{(dir / "own").string(), (dir / "p1").string() + ":" + (dir / "p2").string()};
+        const std::string name = expand(c.name);
+        std::optional<std::string> found = FindRegularFile(SearchCandidates(ProgramFileName(name), places));
+        ASSERT_EQ(found, c.found ? std::optional((dir / *c.found).string()) : std::nullopt);
+        if (found) {
+            EXPECT_EQ(SpelledAsFound(name, *found), expand(c.argv0));
+        }
+    }
+    // A file that was not found under the program's name leaves the name as it is.
+    EXPECT_EQ(SpelledAsFound("setup", "/x/MYSETUP.EXE"), "setup");
+    EXPECT_EQ(SpelledAsFound("setup", "/x/INSTALL.EXE"), "setup");
 }
