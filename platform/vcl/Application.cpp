@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QMessageBox>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win32/ModalScope.h"
 
 TApplication* Application = nullptr;
@@ -45,7 +45,7 @@ TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
     SubstituteFonts();
-    QApplication::setWindowIcon(QIcon(":/assets/quarvella.ico"));
+    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
     // Names the installed desktop entry, so Wayland docks match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quarvella.Demo"));
     // Windows close only when the program says so, never because the last one closed.

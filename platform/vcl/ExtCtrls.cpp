@@ -6,7 +6,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Properties.h"
 
-void TImage::SetPicture(QImage picture)
+void TImage::SetPicture(TPicture picture)
 {
     picture_ = std::move(picture);
     Update();
@@ -14,43 +14,49 @@ void TImage::SetPicture(QImage picture)
 
 void TImage::Update()
 {
-    drawn_ = picture_;
-    if (transparent_ && !picture_.isNull()) {
-        QRgb key = picture_.pixel(0, picture_.height() - 1);
-        drawn_ = picture_.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < drawn_.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(drawn_.scanLine(y));
-            for (int x = 0; x < drawn_.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
-                    line[x] = 0;
-        }
-    }
-    if (autoSize_ && !picture_.isNull()) {
-        QSize size = picture_.deviceIndependentSize().toSize();
-        SetBounds(Left(), Top(), size.width(), size.height());
-    }
+    // Only the size is needed now; the pixels wait for the first painting.
+    drawn_ = QImage();
+    if (autoSize_ && !picture_.Empty())
+        SetBounds(Left(), Top(), picture_.Size().width(), picture_.Size().height());
     Invalidate();
+}
+
+const QImage& TImage::Drawn()
+{
+    const QImage& picture = picture_.Image();
+    if (!transparent_ || picture.isNull() || !drawn_.isNull())
+        return transparent_ ? drawn_ : picture;
+    QRgb key = picture.pixel(0, picture.height() - 1);
+    drawn_ = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < drawn_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(drawn_.scanLine(y));
+        for (int x = 0; x < drawn_.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                line[x] = 0;
+    }
+    return drawn_;
 }
 
 void TImage::Paint(QPainter& painter)
 {
-    if (drawn_.isNull())
+    const QImage& drawn = Drawn();
+    if (drawn.isNull())
         return;
     if (stretch_) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, Width(), Height()), drawn_);
+        painter.drawImage(QRect(0, 0, Width(), Height()), drawn);
     } else if (center_) {
-        QSize size = drawn_.deviceIndependentSize().toSize();
-        painter.drawImage((Width() - size.width()) / 2, (Height() - size.height()) / 2, drawn_);
+        QSize size = drawn.deviceIndependentSize().toSize();
+        painter.drawImage((Width() - size.width()) / 2, (Height() - size.height()) / 2, drawn);
     } else {
-        painter.drawImage(0, 0, drawn_);
+        painter.drawImage(0, 0, drawn);
     }
 }
 
 bool TImage::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
     static const PropertyTable<TImage> properties = {
-        {"Picture", [](auto& i, auto& v, auto&) { i.SetPicture(LoadAsset(v.AsString())); }},
+        {"Picture", [](auto& i, auto& v, auto&) { i.SetPicture(TPicture(v.AsString())); }},
         {"Stretch", [](auto& i, auto& v, auto&) { i.stretch_ = v.AsBool(); }},
         {"Center", [](auto& i, auto& v, auto&) { i.center_ = v.AsBool(); }},
         {"AutoSize", [](auto& i, auto& v, auto&) { i.autoSize_ = v.AsBool(); }},

@@ -17,8 +17,9 @@ class TImage : public TGraphicControl {
 public:
     using TGraphicControl::TGraphicControl;
 
-    const QImage& Picture() const { return picture_; }
-    void SetPicture(QImage picture);
+    // The bitmap, decoded when first asked for.
+    const QImage& Picture() const { return picture_.Image(); }
+    void SetPicture(TPicture picture);
     bool Stretch() const { return stretch_; }
     bool AutoSize() const { return autoSize_; }
     bool Transparent() const { return transparent_; }
@@ -28,9 +29,10 @@ public:
 
 private:
     void Update();
+    const QImage& Drawn();
 
-    QImage picture_;
-    QImage drawn_;  // the picture with its transparent colour left out, when asked for
+    TPicture picture_;
+    QImage drawn_;  // the picture with its transparent colour left out, made at the first painting
     bool stretch_ = false;
     bool center_ = false;
     bool autoSize_ = false;

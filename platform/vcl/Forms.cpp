@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -220,7 +219,7 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
         {"Icon",
          [](auto& f, auto& v, auto&) {
              f.iconName_ = v.AsString();
-             LoadAsset(f.iconName_);
+             LoadIcon(f.iconName_);
          }},
         {"Menu", [](auto& f, auto& v, auto&) { f.menuName_ = v.AsIdent(); }},
         {"ActiveControl", [](auto& f, auto& v, auto&) { f.activeControlName_ = v.AsIdent(); }},
@@ -277,7 +276,7 @@ void TForm::FindActiveControl()
 void TForm::ApplyIcon()
 {
     if (!iconName_.empty())
-        window_->setWindowIcon(QIcon(QString::fromStdString(":/assets/" + iconName_)));
+        window_->setWindowIcon(LoadIcon(iconName_));
 }
 
 void TForm::ReadDescription(const std::string& module, const std::vector<FormField>& fields,

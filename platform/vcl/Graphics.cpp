@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPalette>
+#include <QPixmap>
+#include <QResource>
+#include <QtEndian>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/vcl/Properties.h"
 
@@ -72,27 +77,173 @@ QFont TFont::ToQFont() const
     return font;
 }
 
+struct TPicture::Asset {
+    QString path;  // empty for a picture that the program made
+    QSize size;
+    QImage image;
+    bool decoded = false;
+};
+
+namespace {
+
+QString AssetPath(const std::string& name)
+{
+    return ":/assets/" + QString::fromStdString(name);
+}
+
+// Where the rows of an uncompressed bitmap of 24 bits per pixel lie in its file.
+struct BitmapLayout {
+    QSize size;
+    qsizetype bottomRow;  // offset of the first row stored, the one drawn at the bottom
+    qsizetype stride;
+};
+
+// The pictures are uncompressed bitmaps of 24 bits per pixel, stored bottom-up, and are
+// read here from the program's own data. The general image reader looks for the format's
+// handler among its plugins for every picture it opens, which costs more than reading a
+// whole bitmap; it still reads any other kind of picture.
+std::optional<BitmapLayout> BitmapLayoutOf(QByteArrayView file)
+{
+    constexpr qsizetype headers = 14 + 40;
+    if (file.size() < headers || file[0] != 'B' || file[1] != 'M')
+        return std::nullopt;
+    auto u16 = [&file](qsizetype at) { return qFromLittleEndian<quint16>(file.data() + at); };
+    auto u32 = [&file](qsizetype at) { return qFromLittleEndian<quint32>(file.data() + at); };
+    auto s32 = [&file](qsizetype at) { return qFromLittleEndian<qint32>(file.data() + at); };
+    const qint64 pixels = u32(10), width = s32(18), height = s32(22);
+    if (u32(14) < 40 || u16(26) != 1 || u16(28) != 24 || u32(30) != 0)
+        return std::nullopt;
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return std::nullopt;
+    const qint64 stride = (width * 3 + 3) & ~qint64(3);
+    if (pixels < headers || pixels + stride * height > file.size())
+        return std::nullopt;
+    return BitmapLayout{QSize(int(width), int(height)), qsizetype(pixels), qsizetype(stride)};
+}
+
+QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
+{
+    QImage image(layout.size, QImage::Format_RGB32);
+    const uchar* row = reinterpret_cast<const uchar*>(file.data()) + layout.bottomRow;
+    for (int y = layout.size.height() - 1; y >= 0; --y, row += layout.stride) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uchar* in = row;
+        for (int x = 0; x < layout.size.width(); ++x, in += 3)
+            out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    return image;
+}
+
+// The bytes of a built-in file, without a copy unless it is stored compressed.
+QByteArray ResourceBytes(const QResource& resource)
+{
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+}
+
+// The size that a built-in picture has, read from its header alone.
+QSize PictureSize(const QString& path)
+{
+    QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (auto layout = BitmapLayoutOf(ResourceBytes(resource)))
+        return layout->size;
+    QImageReader reader(path);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
+QImage DecodeFile(const QString& path)
+{
+    QResource resource(path);
+    QByteArray bytes = ResourceBytes(resource);
+    if (auto layout = BitmapLayoutOf(bytes))
+        return DecodeBitmap(bytes, *layout);
+    return QImage(path);
+}
+
+// On a screen scaled by two, a picture painted at twice the size ("cover@2x.bmp" beside
+// "cover.bmp") is drawn in its place, pixel for pixel, rather than the stated one
+// stretched; its device pixel ratio says so, and its size on the window stays the same.
+QImage DecodePicture(const QString& path, QSize size)
+{
+    if (qGuiApp && qGuiApp->devicePixelRatio() >= 2) {
+        int dot = path.lastIndexOf('.');
+        QString twicePath = path.left(dot) + "@2x" + path.mid(dot);
+        if (PictureSize(twicePath) == size * 2) {
+            QImage twice = DecodeFile(twicePath);
+            twice.setDevicePixelRatio(2);
+            return twice;
+        }
+    }
+    return DecodeFile(path);
+}
+
+}  // namespace
+
+TPicture::TPicture(const std::string& assetName)
+{
+    // Several windows show the same picture: while one of them holds it, the others get
+    // the same one and it is decoded once.
+    static std::map<std::string, std::weak_ptr<Asset>, std::less<>> inUse;
+    if ((asset_ = inUse[assetName].lock()))
+        return;
+    // The header tells the size, and that the picture is there, without decoding it.
+    QSize size = PictureSize(AssetPath(assetName));
+    if (!size.isValid())
+        throw FormValueError("no picture named " + assetName);
+    asset_ = std::make_shared<Asset>(Asset{AssetPath(assetName), size, {}, false});
+    inUse[assetName] = asset_;
+}
+
+TPicture::TPicture(QImage image)
+{
+    if (!image.isNull())
+        asset_ = std::make_shared<Asset>(Asset{{}, image.size(), std::move(image), true});
+}
+
+QSize TPicture::Size() const
+{
+    return asset_ ? asset_->size : QSize();
+}
+
+const QImage& TPicture::Image() const
+{
+    static const QImage none;
+    if (!asset_)
+        return none;
+    if (!asset_->decoded) {
+        asset_->decoded = true;
+        asset_->image = DecodePicture(asset_->path, asset_->size);
+    }
+    return asset_->image;
+}
+
 QImage LoadAsset(const std::string& name)
 {
-    // Several windows show the same picture: it is decoded once and shared.
-    static std::map<std::string, QImage, std::less<>> decoded;
+    TPicture picture(name);
+    return picture.Image();
+}
+
+QIcon LoadIcon(const std::string& name)
+{
+    // Each window that shows the icon, and the application for the windows that have
+    // none of their own, takes this one: an icon file read again would be decoded again.
+    static std::map<std::string, QIcon, std::less<>> decoded;
     auto it = decoded.find(name);
     if (it != decoded.end())
         return it->second;
-    QImage image(":/assets/" + QString::fromStdString(name));
-    if (image.isNull())
-        throw FormValueError("no picture named " + name);
-    // On a screen scaled by two, a picture painted at twice the size is drawn in its
-    // place, pixel for pixel, rather than the stated one stretched.
-    if (qGuiApp && qGuiApp->devicePixelRatio() >= 2) {
-        QString file = QString::fromStdString(name);
-        int dot = file.lastIndexOf('.');
-        QImage twice(":/assets/" + file.left(dot) + "@2x" + file.mid(dot));
-        if (twice.size() == image.size() * 2) {
-            twice.setDevicePixelRatio(2);
-            image = twice;
-        }
+    QImageReader reader(AssetPath(name));
+    QIcon icon;
+    int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        QImage image;
+        if ((i == 0 || reader.jumpToImage(i)) && reader.read(&image))
+            icon.addPixmap(QPixmap::fromImage(image));
     }
-    decoded.emplace(name, image);
-    return image;
+    if (icon.isNull())
+        throw FormValueError("no picture named " + name);
+    decoded.emplace(name, icon);
+    return icon;
 }

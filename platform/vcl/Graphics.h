@@ -2,8 +2,11 @@
 // Colours, fonts and pictures as window descriptions give them.
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
+#include <QSize>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +43,31 @@ struct TFont {
     QFont ToQFont() const;
 };
 
-// The pictures built into the program, by asset name ("quarvella-cover.bmp"): on a
-// screen scaled by two, the one painted at twice the size ("quarvella-cover@2x.bmp"),
-// whose device pixel ratio says so. Throws FormValueError when there is no such picture.
+// A picture built into the program, by asset name ("quarvella-cover.bmp"). Naming one
+// checks that it exists and reads its size from its header; its pixels are decoded when
+// it is first drawn or its pixels are asked for, so the pictures of windows that are not
+// on screen yet cost neither time nor memory at start-up. Pictures of the same name
+// share one decoded image while any of them lives.
+class TPicture {
+public:
+    TPicture() = default;
+    // Throws FormValueError when there is no such picture.
+    explicit TPicture(const std::string& assetName);
+    // A picture made by the program rather than read from the assets.
+    explicit TPicture(QImage image);
+
+    bool Empty() const { return !asset_; }
+    QSize Size() const;
+    const QImage& Image() const;
+
+private:
+    struct Asset;
+    std::shared_ptr<Asset> asset_;
+};
+
+// The picture decoded now; throws FormValueError when there is no such picture.
 QImage LoadAsset(const std::string& name);
+
+// An icon built into the program, with every size it holds. It is decoded once and the
+// same icon serves every window that shows it. Throws FormValueError when there is none.
+QIcon LoadIcon(const std::string& name);

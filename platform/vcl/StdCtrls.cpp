@@ -1,13 +1,41 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <functional>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Properties.h"
+
+namespace {
+
+// Runs a step each time a widget is shown, just before it is drawn.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* widget, std::function<void()> step) : step_(std::move(step))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            step_();
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+}  // namespace
+
+TLabel::~TLabel() = default;
 
 void TLabel::SetCaption(std::string caption)
 {
@@ -63,6 +91,12 @@ void TLabel::AdjustBounds()
 {
     if (!autoSize_ || !loaded_)
         return;
+    QWidget* surface = Parent() ? Parent()->ClientWidget() : nullptr;
+    if (surface && !surface->isVisible()) {
+        MeasureWhenShown(surface);
+        return;
+    }
+    measurePending_ = false;
     QFontMetrics metrics(Font().ToQFont());
     QStringList lines = WrappedLines(metrics);
     if (wordWrap_) {
@@ -73,6 +107,16 @@ void TLabel::AdjustBounds()
             width = std::max(width, metrics.horizontalAdvance(line));
         SetBounds(Left(), Top(), width, metrics.height() * lines.size());
     }
+}
+
+void TLabel::MeasureWhenShown(QWidget* surface)
+{
+    measurePending_ = true;
+    if (!showWatch_)
+        showWatch_ = std::make_unique<ShowWatch>(surface, [this] {
+            if (measurePending_)
+                AdjustBounds();
+        });
 }
 
 void TLabel::Loaded()

@@ -1,20 +1,25 @@
 #pragma once
 // Labels and push buttons.
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
 
 class QFontMetrics;
+class QObject;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A text drawn onto its parent. With AutoSize it takes the size of its text; with
-// WordWrap the text is broken at word boundaries to fit the label's width.
+// WordWrap the text is broken at word boundaries to fit the label's width. A label whose
+// window is not on screen takes that size when the window first shows: measuring loads
+// its font, the dearest part of building a window that nobody sees yet.
 class TLabel : public TGraphicControl {
 public:
     using TGraphicControl::TGraphicControl;
+    ~TLabel() override;
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
@@ -32,6 +37,7 @@ public:
 private:
     QStringList WrappedLines(const QFontMetrics& metrics) const;
     void AdjustBounds();
+    void MeasureWhenShown(QWidget* surface);
 
     std::string caption_;
     bool autoSize_ = true;
@@ -39,6 +45,8 @@ private:
     bool transparent_ = false;
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool loaded_ = false;
+    bool measurePending_ = false;
+    std::unique_ptr<QObject> showWatch_;
 };
 
 // A push button. Pressing it first gives its window the button's ModalResult, then

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QImageReader>
 
 #include "WindowTest.h"
 #include "platform/vcl/Application.h"
@@ -268,4 +270,18 @@ TEST(PictureAssets, UncompressedTwentyFourBitBitmapsOfTheirSizes)
     for (size_t i = 0; i < gallery.size(); ++i)
         for (size_t j = i + 1; j < gallery.size(); ++j)
             EXPECT_NE(gallery[i], gallery[j]) << "pictures " << i << " and " << j << " are the same";
+}
+
+TEST(PictureAssets, ReadAsTheGeneralImageReaderReadsThem)
+{
+    // The program reads its bitmaps itself; every one must come out pixel for pixel as
+    // the general reader decodes the same file, the right way up.
+    QStringList names = QDir(":/assets").entryList({"*.bmp"});
+    ASSERT_GE(names.size(), 18);
+    for (const QString& name : names) {
+        QImageReader reader(":/assets/" + name);
+        QImage expected = reader.read();
+        ASSERT_FALSE(expected.isNull()) << name.toStdString();
+        EXPECT_EQ(LoadAsset(name.toStdString()), expected.convertToFormat(QImage::Format_RGB32)) << name.toStdString();
+    }
 }
