@@ -1,4 +1,5 @@
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ControlSurface.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

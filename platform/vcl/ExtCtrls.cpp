@@ -1,4 +1,5 @@
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ControlSurface.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,4 +1,5 @@
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ControlSurface.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,11 +24,11 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        client = new ControlSurface(form, this);
-        layout->addWidget(client);
+        client_ = new ControlSurface(form, this);
+        layout->addWidget(client_);
     }
 
-    ControlSurface* client;
+    ControlSurface* Client() const { return client_; }
 
 protected:
     bool event(QEvent* event) override
@@ -57,6 +58,7 @@ protected:
 
 private:
     TForm* form_;
+    ControlSurface* client_;
 };
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(this))
@@ -84,7 +86,7 @@ void TForm::BeforeDestruction()
 
 QWidget* TForm::ClientWidget() const
 {
-    return window_->client;
+    return window_->Client();
 }
 
 void TForm::SetCaption(std::string caption)
@@ -95,24 +97,24 @@ void TForm::SetCaption(std::string caption)
 
 int TForm::ClientWidth() const
 {
-    return window_->client->width();
+    return window_->Client()->width();
 }
 
 int TForm::ClientHeight() const
 {
-    return window_->client->height();
+    return window_->Client()->height();
 }
 
 void TForm::SetClientSize(int width, int height)
 {
     clientSize_ = QSize(width, height);
-    window_->client->resize(width, height);
+    window_->Client()->resize(width, height);
     ApplyFrame();
     // The layout may have stretched the client area to the window's earlier, larger
     // size; the window takes the size the client area asks for, so that the next read
     // of ClientWidth or ClientHeight gives what was set.
     window_->resize(window_->minimumSize());
-    window_->client->resize(width, height);
+    window_->Client()->resize(width, height);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)
@@ -128,10 +130,10 @@ void TForm::ApplyFrame()
     // controls keep their places. A window the user may maximise but not drag to another
     // size tells the window manager it can grow, since managers offer maximise only to
     // windows that can, and holds its size itself (HoldSize).
-    QSize client = clientSize_.isEmpty() ? window_->client->size() : clientSize_;
+    QSize client = clientSize_.isEmpty() ? window_->Client()->size() : clientSize_;
     if (!bounds_.isEmpty() && client.isEmpty())
         client = bounds_.size();
-    window_->client->setMinimumSize(client);
+    window_->Client()->setMinimumSize(client);
     window_->layout()->activate();
     QSize outer = window_->sizeHint().expandedTo(window_->minimumSizeHint());
     bool fixed = FrameFor(borderStyle_, borderIcons_, formStyle_).sizing == FrameSizing::Fixed;
@@ -246,7 +248,7 @@ void TForm::Loaded()
 {
     BuildMenuBar();
     FindActiveControl();
-    window_->client->UpdateKeyboardAccess();
+    window_->Client()->UpdateKeyboardAccess();
     ApplyIcon();
     window_->setWindowFlags(FrameFor(borderStyle_, borderIcons_, formStyle_).flags);
     ApplyFrame();

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "platform/win32/FileOpenDialog.h"
+#include "support/Wait.h"
 
 // Failure messages show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -34,7 +35,7 @@ inline void WhenDialogOpens(std::function<void(FileOpenDialog&)> act)
             ADD_FAILURE() << "the file-open dialog did not open";
             return;
         }
-        EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+        EXPECT_TRUE(WaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
             << "the dialog did not become active";
         act(*dialog);
         if (dialog->isVisible()) {
@@ -57,7 +58,7 @@ W* Part(FileOpenDialog& dialog, const char* name)
 // Waits, handling events, until the shown folder is read through.
 inline void AwaitListing(FileOpenDialog& dialog)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Listing(); }, 20000)) << "the folder was not read through";
+    EXPECT_TRUE(WaitFor([&] { return !dialog.Listing(); }, 20000)) << "the folder was not read through";
 }
 
 // The texts of one column of the list, top to bottom, once the folder is read through.

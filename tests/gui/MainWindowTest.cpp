@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ControlSurface.h"
 #include "support/GuiTest.h"
 #include "windows/textedit.h"
 

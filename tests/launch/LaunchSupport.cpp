@@ -1,5 +1,7 @@
 #include "LaunchSupport.h"
 
+#include "support/Wait.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -10,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 TempDir::TempDir()
 {
@@ -149,17 +150,6 @@ void CopyProgram(const fs::path& from, const fs::path& to, bool executable)
     fs::permissions(to, executable ? fs::perms(0755) : fs::perms(0644));
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 namespace {
 
 std::map<pid_t, Record> ReadRecords(const fs::path& folder)
@@ -186,7 +176,7 @@ std::map<pid_t, Record> ReadRecords(const fs::path& folder)
 std::map<pid_t, Record> WaitForRecords(const fs::path& folder, std::size_t count)
 {
     std::map<pid_t, Record> records;
-    WaitUntil([&] { return (records = ReadRecords(folder)).size() >= count; });
+    WaitFor([&] { return (records = ReadRecords(folder)).size() >= count; }, 10000);
     return records;
 }
 

@@ -2,7 +2,6 @@
 // Helpers of the launch tests: temporary folders, the recorder's records, and counts of
 // this process's descriptors and children.
 #include <sys/types.h>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -95,9 +94,6 @@ std::string ElfImage(int bits, bool bigEndian, unsigned type, const std::optiona
 
 void WriteFile(const fs::path& path, const std::string& text, bool executable);
 void CopyProgram(const fs::path& from, const fs::path& to, bool executable = true);
-
-// Polls until done holds or the limit passes; returns whether it held.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // The records in the folder, keyed by process id, once there are at least count of them
 // or the wait limit passed.

@@ -2,6 +2,7 @@
 
 #include "LaunchSupport.h"
 #include "launch/LaunchInstaller.h"
+#include "support/Wait.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -85,7 +86,7 @@ protected:
 
     void ExpectNoChildLeft()
     {
-        EXPECT_TRUE(WaitUntil([] { return CountChildren() == 0; })) << "children not reaped";
+        EXPECT_TRUE(WaitFor([] { return CountChildren() == 0; }, 10000)) << "children not reaped";
     }
 
     std::string At(const std::string& name) const { return (dir_ / name).string(); }
@@ -311,7 +312,7 @@ TEST_F(Launch, ManyLaunchesLeaveNoZombieAndNoDescriptor)
         ASSERT_EQ(pid != 0, good) << "launch " << i;
     }
     ExpectNoChildLeft();
-    EXPECT_TRUE(WaitUntil([&] { return CountOpenDescriptors() == descriptors; }))
+    EXPECT_TRUE(WaitFor([&] { return CountOpenDescriptors() == descriptors; }, 10000))
         << CountOpenDescriptors() << " descriptors open, " << descriptors << " before";
     ExpectStartupInfoAsEveryLaunchLeavesIt();
 }

@@ -9,19 +9,7 @@
 #include <string>
 
 #include "platform/vcl/Application.h"
-
-// Handles events until the condition holds or the time runs out.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+#include "support/Wait.h"
 
 // What an error box said, read when it appears and then dismissed with OK.
 struct BoxSeen {
