@@ -81,12 +81,32 @@ int ColumnWidth(const QFontMetrics& metrics, const QString& sample)
 FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent) : QDialog(parent), request_(request)
 {
     setWindowTitle(request_.title.empty() ? QStringLiteral("Open") : QString::fromStdString(request_.title));
+    // A dialog's title bar: a close button and nothing else.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     BuildWidgets();
     BuildLayout();
     Connect();
     name_->setText(QString::fromStdString(request_.start.name));
     Navigate(QString::fromStdString(request_.start.folder));
     name_->setFocus();
+}
+
+void FileOpenDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // Window managers offer minimise and maximise to dialogs whatever their hints; the
+    // dialog that every window of the program waits for comes straight back as it was,
+    // so that it is never out of reach.
+    constexpr Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & away))
+        QMetaObject::invokeMethod(
+            this,
+            [this, away] {
+                setWindowState(windowState() & ~away);
+                activateWindow();
+            },
+            Qt::QueuedConnection);
 }
 
 bool FileOpenDialog::Listing() const

@@ -42,6 +42,21 @@ TEST_F(DialogTest, ShowsTitleTypesAndMatchingFilesFoldersFirst)
     EXPECT_FALSE(dialog_.Execute());
 }
 
+TEST_F(DialogTest, ComesStraightBackWhenMinimisedOrMaximised)
+{
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        const QSize size = d.size();
+        for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+            d.setWindowState(state);
+            EXPECT_TRUE(WaitFor([&] { return d.windowState() == Qt::WindowNoState && d.isVisible(); })) << state;
+            EXPECT_TRUE(WaitFor([&] { return d.size() == size; })) << state;
+        }
+        ClickCancel(d);
+    });
+    EXPECT_FALSE(dialog_.Execute());
+}
+
 TEST_F(DialogTest, CancelKeepsFileNameAndFilterIndex)
 {
     dialog_.SetFileName("/somewhere/else.qvx");
