@@ -165,18 +165,9 @@ void TForm::HoldSize()
 void TForm::StateChanged()
 {
     ApplyFrame();
-    // Window managers offer minimise to dialogs too; a window whose frame has no
-    // minimise button comes straight back, so that a modal box is never out of reach
-    // while everything waits for it.
-    bool minimisable = window_->windowFlags() & Qt::WindowMinimizeButtonHint;
-    if ((window_->windowState() & Qt::WindowMinimized) && !minimisable)
-        QMetaObject::invokeMethod(
-            window_,
-            [window = window_] {
-                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-                window->activateWindow();
-            },
-            Qt::QueuedConnection);
+    // A window whose frame has no minimise button is not to be minimised.
+    if (!(window_->windowFlags() & Qt::WindowMinimizeButtonHint))
+        BringBackFrom(window_, Qt::WindowMinimized);
 }
 
 bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)

@@ -95,18 +95,9 @@ FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent
 void FileOpenDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    // Window managers offer minimise and maximise to dialogs whatever their hints; the
-    // dialog that every window of the program waits for comes straight back as it was,
-    // so that it is never out of reach.
-    constexpr Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized;
-    if (event->type() == QEvent::WindowStateChange && (windowState() & away))
-        QMetaObject::invokeMethod(
-            this,
-            [this, away] {
-                setWindowState(windowState() & ~away);
-                activateWindow();
-            },
-            Qt::QueuedConnection);
+    // The dialog that every window of the program waits for stays as it was.
+    if (event->type() == QEvent::WindowStateChange)
+        BringBackFrom(this, Qt::WindowMinimized | Qt::WindowMaximized);
 }
 
 bool FileOpenDialog::Listing() const

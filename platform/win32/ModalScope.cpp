@@ -15,6 +15,19 @@ bool AnyWindowStaysOnTop()
 
 }  // namespace
 
+void BringBackFrom(QWidget* window, Qt::WindowStates away)
+{
+    if (!(window->windowState() & away))
+        return;
+    QMetaObject::invokeMethod(
+        window,
+        [window, away] {
+            window->setWindowState(window->windowState() & ~away);
+            window->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
 ModalScope::ModalScope(QWidget* window)
     : window_(window),
       previous_(QApplication::activeWindow()),

@@ -8,6 +8,12 @@
 #include <QPointer>
 #include <QWidget>
 
+// Window managers offer minimise and maximise to dialogs whatever their hints. A window
+// that the given states take away from the user comes straight back, and active, once
+// the event that changed its state is done: a box that everything waits for is never
+// out of reach.
+void BringBackFrom(QWidget* window, Qt::WindowStates away);
+
 class ModalScope {
 public:
     // Takes effect before the window is shown; the window outlives the scope.
