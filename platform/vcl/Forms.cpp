@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "platform/vcl/Application.h"
-#include "platform/vcl/FrameExtents.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Properties.h"
 #include "platform/vcl/ScreenPlacement.h"
+#include "platform/win32/FrameExtents.h"
 #include "platform/win32/ModalScope.h"
 
 // The top-level window of a form: an optional menu bar over the client area.
@@ -332,9 +332,7 @@ void TForm::PlaceAtFirstShowing()
     QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(frame);
     QPoint at = KeptInside(QRect(CentredOn(outer, screen->geometry()), outer), screen->availableGeometry());
     bounds_.moveTo(at);
-    // Asking for the frame made the window exist, and Qt places a window that exists,
-    // but has no frame yet, by its client area.
-    window_->move(at + QPoint(frame.left(), frame.top()));
+    MoveFrameTo(window_, at, frame);
 }
 
 int TForm::ShowModal()

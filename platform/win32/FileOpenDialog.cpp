@@ -1,5 +1,6 @@
 #include "platform/win32/FileOpenDialog.h"
 
+#include "platform/win32/FrameExtents.h"
 #include "platform/win32/ModalScope.h"
 
 #include <algorithm>
@@ -392,10 +393,9 @@ void Place(QDialog& dialog, const QWidget* parent)
         return;
     }
     QRect area = screen->availableGeometry();
-    // The outer frame counts too, where the window system tells its size before the
+    // The outer frame counts too, where the window manager tells its size before the
     // window shows.
-    dialog.winId();
-    QMargins frame = dialog.windowHandle()->frameMargins();
+    QMargins frame = ExpectedFrame(&dialog);
     size = size.boundedTo(area.size().shrunkBy(frame)).expandedTo(dialog.minimumSizeHint());
     dialog.resize(size);
     QSize outer = size.grownBy(frame);
@@ -403,7 +403,7 @@ void Place(QDialog& dialog, const QWidget* parent)
     openfile::Placement at =
         openfile::DialogPlacement(whole.x(), whole.y(), whole.width(), whole.height(), outer.width(), outer.height());
     at = openfile::KeepInside(at, outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
-    dialog.move(at.left, at.top);
+    MoveFrameTo(&dialog, QPoint(at.left, at.top), frame);
 }
 
 }  // namespace

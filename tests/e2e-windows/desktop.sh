@@ -70,6 +70,11 @@ has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
 xdotool key alt+f; sleep 0.3; xdotool key g
 dialog=$(wait_for '^Select A program to Install$') || fail "Alt+F, G did not open the file dialog"
 sleep 0.3
+# Its own rule: across the middle and a third of the way down, by the outer frame.
+read -r dx dy dw dh < <(outer_box "$dialog")
+read -r sw sh < <(screen_size)
+[ "$dx $dy" = "$(( (sw - dw) / 2 )) $(( (sh - dh) / 3 ))" ] ||
+  fail "file dialog's outer box at $dx,$dy, its place is $(( (sw - dw) / 2 )),$(( (sh - dh) / 3 ))"
 xdotool key Escape
 wait_gone '^Select A program to Install$' || fail "Escape did not close the file dialog"
 sleep 0.3

@@ -48,8 +48,10 @@ TEST_F(Startup, CreatesWindowsInOrderShowsMainCentredAndDestroysInReverse)
         QWidget* w = Form1->Widget();
         EXPECT_EQ(Form1->ClientWidth(), 393);
         EXPECT_EQ(Form1->ClientHeight(), 569);
-        EXPECT_EQ(w->x(), (screen.width() - w->width()) / 2);
-        EXPECT_EQ(w->y(), (screen.height() - w->height()) / 2);
+        // Centred by its outer size, frame included.
+        QRect outer = w->frameGeometry();
+        EXPECT_EQ(outer.topLeft(),
+                  QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
 
         for (TForm* f : AllForms()) {
             auto previous = f->OnDestroy;

@@ -130,7 +130,8 @@ TEST_F(ModalBox, OpensAgainWithTheSameContentWhereItWasLeft)
             w->move(first + QPoint(37, -21));  // the user drags it
             box.form->Close();
         });
-        EXPECT_EQ(first, QPoint((screen.width() - w->width()) / 2, (screen.height() - w->height()) / 2));
+        QSize outer = w->frameGeometry().size();  // centred by its size with the frame
+        EXPECT_EQ(first, QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
         int result = ShowModalAnd(box.form, [&] {
             second = w->pos();
             secondLook = Grab(box.form->ClientWidget());

@@ -1,9 +1,10 @@
-#include "platform/vcl/FrameExtents.h"
+#include "platform/win32/FrameExtents.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,6 +41,9 @@ std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_
 
 QMargins ExpectedFrame(QWidget* window)
 {
+    window->winId();
+    if (QMargins known = window->windowHandle()->frameMargins(); !known.isNull())
+        return known;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return {};
@@ -78,4 +82,13 @@ QMargins ExpectedFrame(QWidget* window)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return {};
+}
+
+void MoveFrameTo(QWidget* window, QPoint at, const QMargins& frame)
+{
+    // Qt counts the frame of a window it knows one of; one learnt from the window
+    // manager alone is counted here, or the window would land by its client area.
+    if (window->windowHandle()->frameMargins().isNull())
+        at += QPoint(frame.left(), frame.top());
+    window->move(at);
 }

@@ -1,0 +1,17 @@
+#pragma once
+// The frame a window manager puts around a top-level window.
+#include <QMargins>
+#include <QPoint>
+
+class QWidget;
+
+// The frame that the window manager will put around `window`, learnt before the window
+// first shows, so that it can be placed by its outer size without a visible jump: what
+// the window system already knows of it, else what the window manager answers. Zero on
+// an X server without a window manager and wherever none answers; on Wayland the
+// compositor places windows itself and the question does not arise.
+QMargins ExpectedFrame(QWidget* window);
+
+// Moves a window that has not shown yet so that the outer corner of `frame`, as
+// ExpectedFrame gave it, is at `at`.
+void MoveFrameTo(QWidget* window, QPoint at, const QMargins& frame);
