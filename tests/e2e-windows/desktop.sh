@@ -5,7 +5,8 @@
 # and under a window manager the title-bar actions each border style allows: the main
 # window minimises, maximises (the black area grows, the pictures stay), restores and
 # keeps its size against a drag of its frame; the About box and the gallery have a close
-# button only, and minimising one brings it straight back.
+# button only; the file dialog sits where its own rule puts it; minimising or maximising a
+# dialog brings it straight back as it was.
 # With $E2E_SCREEN at 640x480 it checks only that the title bar and menu stay on screen.
 set -euo pipefail
 disc=$(cd "$1" && pwd)
@@ -75,6 +76,16 @@ read -r dx dy dw dh < <(outer_box "$dialog")
 read -r sw sh < <(screen_size)
 [ "$dx $dy" = "$(( (sw - dw) / 2 )) $(( (sh - dh) / 3 ))" ] ||
   fail "file dialog's outer box at $dx,$dy, its place is $(( (sw - dw) / 2 )),$(( (sh - dh) / 3 ))"
+if managed; then
+  # The manager offers both to a dialog that may be resized; the dialog stays as it was.
+  read -r _ _ t _ < <(frame_of "$dialog")
+  xdotool mousemove $((dx + dw / 2)) $((dy + t / 2)) click --repeat 2 --delay 80 1
+  sleep 0.8
+  xdotool windowminimize "$dialog"
+  sleep 0.8
+  case "$(wm_state "$dialog")" in *HIDDEN*|*MAXIMIZED*) fail "the file dialog did not come back: $(wm_state "$dialog")" ;; esac
+  [ "$(outer_box "$dialog")" = "$dx $dy $dw $dh" ] || fail "the file dialog came back at $(outer_box "$dialog")"
+fi
 xdotool key Escape
 wait_gone '^Select A program to Install$' || fail "Escape did not close the file dialog"
 sleep 0.3
