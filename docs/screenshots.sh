@@ -10,7 +10,7 @@ build=$(cd "${1:-$top/build}" && pwd)
 out=$(mkdir -p "${2:-$top/docs}" && cd "${2:-$top/docs}" && pwd)
 if [ -z "${SCREENSHOTS_ON_SCREEN:-}" ]; then
   exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY SCREENSHOTS_ON_SCREEN=1 \
-    xvfb-run -a -s "-screen 0 ${SCREEN_SIZE:-1280x1024}x24" "$0" "$build" "$out"
+    "$top/tools/on-virtual-screen" "${SCREEN_SIZE:-1280x1024}" "$0" "$build" "$out"
 fi
 
 # The launcher runs from a copy of the disc under its volume name, so the file-open

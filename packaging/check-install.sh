@@ -13,7 +13,7 @@ shift 2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ -z "${CHECK_ON_SCREEN:-}" ]; then
-  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build" "$id" "$@"
+  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 "$(dirname "$0")/../tools/on-virtual-screen" 1024x768 bash "$0" "$build" "$id" "$@"
 fi
 # A blank in the prefix, as a user's own folders may have.
 work=$(mktemp -d)

@@ -16,7 +16,7 @@ if [ -z "${BENCH_INNER:-}" ]; then
   [ -x /usr/bin/time ] || need+=(time)
   command -v callgrind_annotate >/dev/null || need+=(valgrind)
   [ ${#need[@]} -eq 0 ] || apt-get install -y -qq "${need[@]}" >/dev/null
-  exec env BENCH_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+  exec env BENCH_INNER=1 "$(dirname "$0")/../../tools/on-virtual-screen" 1280x1024 "$0" "$build"
 fi
 
 work=$(mktemp -d)

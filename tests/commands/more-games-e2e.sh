@@ -7,7 +7,7 @@
 # it is stored.
 set -euo pipefail
 if [ -z "${E2E_ON_SCREEN:-}" ]; then
-  exec env -u QT_QPA_PLATFORM E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  exec env -u QT_QPA_PLATFORM E2E_ON_SCREEN=1 "$(dirname "$0")/../../tools/on-virtual-screen" 1024x768 bash "$0" "$@"
 fi
 disc=$1
 recorder=$2

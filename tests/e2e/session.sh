@@ -7,7 +7,7 @@
 on_screen() {
   if [ -z "${E2E_INNER:-}" ]; then
     exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY E2E_INNER=1 \
-      xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1024x768}x24" "$@"
+      "$(dirname "${BASH_SOURCE[0]}")/../../tools/on-virtual-screen" "${E2E_SCREEN:-1024x768}" "$@"
   fi
   if [ -n "${E2E_WM:-}" ]; then
     "$E2E_WM" >/dev/null 2>&1 &

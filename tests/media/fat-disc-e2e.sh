@@ -8,7 +8,7 @@
 # Usage: fat-disc-e2e.sh <disc folder> <recorder program>
 set -euo pipefail
 if [ -z "${E2E_ON_SCREEN:-}" ]; then
-  exec env -u QT_QPA_PLATFORM E2E_ON_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  exec env -u QT_QPA_PLATFORM E2E_ON_SCREEN=1 "$(dirname "$0")/../../tools/on-virtual-screen" 1024x768 bash "$0" "$@"
 fi
 disc=$(cd "$1" && pwd)
 recorder=$2
