@@ -45,7 +45,6 @@ TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
     SubstituteFonts();
-    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
     // Names the installed desktop entry, so Wayland docks match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quarvella.Demo"));
     // Windows close only when the program says so, never because the last one closed.
@@ -56,6 +55,14 @@ TApplication::~TApplication()
 {
     DoneApplication();
     Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // Read here, inside the guarded start-up, not in the constructor: a picture that
+    // cannot be read (an image plugin missing) then ends in the error box like any
+    // other failure of the start.
+    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
 }
 
 void TApplication::SetTitle(std::string title)

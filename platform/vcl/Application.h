@@ -18,7 +18,8 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    void Initialize() {}
+    // The deferred initialisation: what may fail is done here, where start-up handles it.
+    void Initialize();
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title);
 
