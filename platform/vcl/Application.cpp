@@ -57,14 +57,6 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-void TApplication::Initialize()
-{
-    // Read here, inside the guarded start-up, not in the constructor: a picture that
-    // cannot be read (an image plugin missing) then ends in the error box like any
-    // other failure of the start.
-    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
-}
-
 void TApplication::SetTitle(std::string title)
 {
     // Only kept: Qt would append a display name to every window's caption, and each
@@ -89,6 +81,10 @@ void TApplication::Run()
 {
     if (!mainForm_)
         return;
+    // The icon is read here, inside the guarded start-up and before any window shows,
+    // not in the constructor: a picture that cannot be read (an image plugin missing)
+    // then ends in the error box, under the title, like any other failure of the start.
+    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
     terminated_ = false;
     mainForm_->Show();
     QApplication::exec();

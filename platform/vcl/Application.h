@@ -18,8 +18,7 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // The deferred initialisation: what may fail is done here, where start-up handles it.
-    void Initialize();
+    void Initialize() {}
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title);
 
@@ -43,7 +42,8 @@ public:
     }
 
     TForm* MainForm() const { return mainForm_; }
-    // Shows the main window and handles messages until the application is terminated.
+    // Sets the application's icon, shows the main window and handles messages until the
+    // application is terminated.
     void Run();
     // Posts the quit message: the loop ends when it reaches it.
     void Terminate();

@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 # Lays an empty folder over every plugin folder of that name the launcher may look in:
 # Qt's own, beside the Qt library it loads, and on the disc.
 empty=$(mktemp -d)
+hidden=()
 hide_plugins() {
   local places=("$disc") core folder
   core=$(ldd "$disc/quarvella-demo" | awk '/libQt6Core/ {print $3}')
@@ -26,21 +27,23 @@ hide_plugins() {
     [ -d "$place" ] || continue
     while IFS= read -r folder; do
       mount --bind "$empty" "$folder" || fail "cannot hide $folder"
+      hidden+=("$folder")
     done < <(find "$place" -type d -name "$1")
   done
 }
 unhide_plugins() {
-  while findmnt -n -o TARGET | grep -q "/$1\$"; do
-    umount "$(findmnt -n -o TARGET | grep "/$1\$" | tail -1)"
-  done
+  local folder
+  for folder in "${hidden[@]}"; do umount "$folder"; done
+  hidden=()
 }
 
 # Without image plugins: the box, and exit code 1 once it is answered.
 hide_plugins imageformats
 start_launcher "$disc"
 box=$(wait_for '^Quarvella Demo Version$') || {
-  rc=0; kill -0 "$pid" 2>/dev/null || wait "$pid" || rc=$?
-  fail "no window appeared; the launcher's exit code: $rc"
+  kill -0 "$pid" 2>/dev/null && fail "no window named after the application appeared"
+  rc=0; wait "$pid" || rc=$?
+  fail "no window appeared; the launcher ended with exit code $rc"
 }
 read -r _ _ w h < <(client_box "$box")
 [ "$h" -lt 300 ] || fail "the main window appeared (${w}x$h), not the error box"
@@ -49,7 +52,7 @@ deadline=$((SECONDS + 30))
 while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
 rc=0; wait "$pid" || rc=$?
 [ "$rc" -eq 1 ] || fail "after the box, exit code $rc, expected 1"
-unhide_plugins imageformats
+unhide_plugins
 
 # Without platform plugins: one line, exit code 1.
 hide_plugins platforms
@@ -57,6 +60,6 @@ rc=0; out=$("$disc/quarvella-demo" 2>&1) || rc=$?
 [ "$rc" -eq 1 ] || fail "without platform plugins, exit code $rc, expected 1: $out"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "without platform plugins, more than one line: $out"
 case "$out" in *"cannot be loaded"*) ;; *) fail "without platform plugins: $out" ;; esac
-unhide_plugins platforms
+unhide_plugins
 rmdir "$empty"
 echo "without image plugins: the error box and exit code 1; without platform plugins: one line and exit code 1"
