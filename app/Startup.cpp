@@ -20,10 +20,10 @@ int LauncherMain()
         Application->CreateForm(SplashScreen);
         Application->CreateForm(SneekPeek);
         Application->Run();
-    } catch (const Exception& e) {
-        // The box tells the user; the exit code tells whoever started the program, and a
-        // start that failed is no success.
-        Application->ShowException(e);
+    } catch (...) {
+        // Whatever the failure, the box tells the user; the exit code tells whoever
+        // started the program, and a start that failed is no success.
+        Application->HandleException();
         return 1;
     }
     return 0;

@@ -1,8 +1,10 @@
 // The launcher's entry point. Its arguments are ignored: the disc is always the same.
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/Display.h"
+#include "app/PlatformLoad.h"
 #include "app/Startup.h"
 #include "platform/vcl/Application.h"
 
@@ -24,6 +26,8 @@ int main(int, char** argv)
     }
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    std::optional<PlatformLoadGuard> guard(std::in_place, display.platform);
     TApplication app(qtArgc, qtArgv.data());
+    guard.reset();
     return LauncherMain();
 }

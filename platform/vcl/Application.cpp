@@ -45,7 +45,6 @@ TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
     SubstituteFonts();
-    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
     // Names the installed desktop entry, so Wayland docks match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quarvella.Demo"));
     // Windows close only when the program says so, never because the last one closed.
@@ -82,6 +81,10 @@ void TApplication::Run()
 {
     if (!mainForm_)
         return;
+    // The icon is read here, inside the guarded start-up and before any window shows,
+    // not in the constructor: a picture that cannot be read (an image plugin missing)
+    // then ends in the error box, under the title, like any other failure of the start.
+    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
     terminated_ = false;
     mainForm_->Show();
     QApplication::exec();

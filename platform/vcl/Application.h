@@ -42,7 +42,8 @@ public:
     }
 
     TForm* MainForm() const { return mainForm_; }
-    // Shows the main window and handles messages until the application is terminated.
+    // Sets the application's icon, shows the main window and handles messages until the
+    // application is terminated.
     void Run();
     // Posts the quit message: the loop ends when it reaches it.
     void Terminate();

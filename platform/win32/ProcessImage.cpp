@@ -179,13 +179,9 @@ ProgramImage InspectImage(const ReadAt& read)
     return image;
 }
 
-ProgramImage ReadProgramImage(const std::string& path)
+ProgramImage ReadProgramImage(int fd)
 {
-    // Non-blocking, so that a pipe swapped in for the file cannot hold the caller.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return ProgramImage{};
-    ProgramImage image = InspectImage([fd](std::uint64_t offset, std::size_t length) {
+    return InspectImage([fd](std::uint64_t offset, std::size_t length) {
         std::string bytes(length, '\0');
         std::size_t got = 0;
         while (got < length) {
@@ -197,6 +193,15 @@ ProgramImage ReadProgramImage(const std::string& path)
         bytes.resize(got);
         return bytes;
     });
+}
+
+std::optional<ProgramImage> ReadProgramImage(const std::string& path)
+{
+    // Non-blocking, so that a pipe swapped in for the file cannot hold the caller.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    ProgramImage image = ReadProgramImage(fd);
     close(fd);
     return image;
 }

@@ -35,6 +35,8 @@ using ReadAt = std::function<std::string(std::uint64_t offset, std::size_t lengt
 
 ProgramImage InspectImage(const ReadAt& read);
 
-// Inspects the file at path. A file that cannot be read is of kind Other: the kernel may
-// still run it when it may be executed.
-ProgramImage ReadProgramImage(const std::string& path);
+// Inspects the file open for reading as fd.
+ProgramImage ReadProgramImage(int fd);
+
+// Inspects the file at path; nothing when it cannot be opened for reading.
+std::optional<ProgramImage> ReadProgramImage(const std::string& path);

@@ -1,23 +1,37 @@
 #include "platform/win32/ProcessPlan.h"
 
 #include "platform/win32/CommandLine.h"
+#include "platform/win32/NameCase.h"
 #include "platform/win32/ProcessImage.h"
 #include "platform/win32/ProcessSearch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 namespace {
 
-std::optional<std::string> FindProgramFile(const char* applicationName, const CommandLine& line,
+std::vector<std::string> ProgramCandidates(const char* applicationName, const CommandLine& line,
                                            const SearchPlaces& places)
 {
     if (applicationName)
-        return FindRegularFile({applicationName});
-    return FindRegularFile(SearchCandidates(ProgramFileName(line.program), places));
+        return {applicationName};
+    return SearchCandidates(ProgramFileName(line.program), places);
+}
+
+// Whether a candidate names anything at all, in any case: a folder, a pipe or a device
+// under the program's name is there, and is no program, where nothing is missing.
+bool NamesSomething(const std::vector<std::string>& candidates)
+{
+    struct stat st;
+    for (const std::string& c : candidates)
+        if (std::optional<std::string> spelled = FindInAnyCase(c); spelled && stat(spelled->c_str(), &st) == 0)
+            return true;
+    return false;
 }
 
 std::optional<CommandLine> ReadRequest(const char* applicationName, const char* commandLine)
@@ -29,22 +43,43 @@ std::optional<CommandLine> ReadRequest(const char* applicationName, const char* 
     return std::nullopt;
 }
 
-// An administrator mounts removable media noexec so that nothing on them runs; the
-// kernel enforces that for its own route only, so every route asks here first.
-bool OnNoExecMount(const std::string& path)
-{
-    struct statvfs fs;
-    return statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC) != 0;
-}
+// The program file, held without being opened for reading, so that a device is never
+// opened. Every check of the plan meets this one file, whatever its name comes to mean
+// while the checks run.
+class ProgramFile {
+public:
+    explicit ProgramFile(const std::string& path) : fd_(open(path.c_str(), O_PATH | O_CLOEXEC)) {}
+    ~ProgramFile()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ProgramFile(const ProgramFile&) = delete;
+    ProgramFile& operator=(const ProgramFile&) = delete;
 
-// Any execute bit at all means the file's modes were set by someone, so the kernel
-// decides, for this user, as it always has. Only a file without any, as media without
-// modes give every file, takes another route.
-bool HasExecuteBit(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-}
+    bool Stat(struct stat& st) const { return fd_ >= 0 && fstat(fd_, &st) == 0; }
+
+    // An administrator mounts removable media noexec so that nothing on them runs; the
+    // kernel enforces that for its own route only, so every route asks here first.
+    bool OnNoExecMount() const
+    {
+        struct statvfs fs;
+        return fstatvfs(fd_, &fs) == 0 && (fs.f_flag & ST_NOEXEC) != 0;
+    }
+
+    // Whether this user may execute the file, as the kernel decides it.
+    bool MayExecute() const { return access(Self().c_str(), X_OK) == 0; }
+
+    // What its contents say, read from this very file; nothing, with errno set, when this
+    // user may not read it.
+    std::optional<ProgramImage> Image() const { return ReadProgramImage(Self()); }
+
+private:
+    // The name that opens this descriptor's file again, whatever its own name now holds.
+    std::string Self() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+    int fd_;
+};
 
 // The loader reads a name without a slash as a library to search for, and one that
 // begins with a dash as an option of its own.
@@ -65,13 +100,44 @@ std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, cons
     }
 
     SearchPlaces places = CurrentSearchPlaces();
-    std::optional<std::string> found = FindProgramFile(applicationName, *line, places);
+    const std::vector<std::string> candidates = ProgramCandidates(applicationName, *line, places);
+    std::optional<std::string> found = FindRegularFile(candidates);
     if (!found)
-        return Refusal{"missing"};
-    if (OnNoExecMount(*found))
+        return Refusal{NamesSomething(candidates) ? "not a program" : "missing"};
+    ProgramFile file(*found);
+    struct stat st;
+    if (!file.Stat(st))
+        return Refusal{errno == EACCES ? "not permitted" : "missing"};
+    if (!S_ISREG(st.st_mode))
+        return Refusal{"not a program"};
+    if (file.OnNoExecMount())
         return Refusal{"not permitted: its file system is mounted noexec"};
+    // Any execute bit at all means the file's modes were set by someone, and they decide
+    // for this user on every route, as the kernel decides on its own. Only a file without
+    // any, as media without modes give every file, starts by its contents alone.
+    const bool executeBits = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (executeBits && !file.MayExecute())
+        return Refusal{"not permitted"};
+    std::optional<ProgramImage> read = file.Image();
+    if (!read && !executeBits)
+        return Refusal{errno == EACCES || errno == EPERM ? "not permitted" : std::strerror(errno)};
+    // A program this user may execute but not read is the kernel's to start.
+    const ProgramImage image = read.value_or(ProgramImage{});
+    // The kernel takes only an ELF program as a loader, and refuses the rest in words
+    // that depend on its version; started by name, a script would run in its place.
+    if (image.kind == ImageKind::Elf && !image.interpreter.empty()) {
+        std::optional<ProgramImage> loader = ReadProgramImage(image.interpreter);
+        if (loader && loader->kind != ImageKind::Elf)
+            return Refusal{"not a program: the loader it names is none: " + image.interpreter};
+    }
 
-    ProgramImage image = ReadProgramImage(*found);
+    // The start meets the checked file where that changes nothing the program sees. The
+    // kernel's route and the loader's are held at the start itself: the kernel refuses to
+    // execute, or to map for execution, a file on a noexec mount or without this user's
+    // execute right, whatever the name leads to by then. An interpreter and the runner
+    // open the file by the name they are given, which is also the name the program knows
+    // itself by ($0); a descriptor's name in its place would change that and leave it
+    // an extra descriptor, so the name goes as it is.
     ProcessPlan plan{*found, {}, {}};
     if (image.kind == ImageKind::Windows) {
         std::optional<std::string> runner = FindFirst(PathCandidates("wine", places.path), IsExecutableFile);
@@ -79,7 +145,7 @@ std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, cons
             return Refusal{"a Windows program, and no wine on PATH to start it"};
         plan.file = *runner;
         plan.argv = {*runner, *found};
-    } else if (HasExecuteBit(*found)) {
+    } else if (executeBits) {
         plan.file = *found;
         plan.argv = {SpelledAsFound(line->program, *found)};
     } else if (image.kind == ImageKind::Script && !image.interpreter.empty()) {

@@ -16,16 +16,19 @@ struct Refusal {
     std::string reason;
 };
 
-// Finds the program and decides how it starts, by its contents. A file with an execute
-// bit goes to the kernel. A Windows program image goes to "wine" on PATH. A file without
-// any execute bit, as every file of a FAT stick or an image read without Rock Ridge
-// has, starts the way the kernel would start it if it had one: a script through the
-// interpreter of its "#!" line, an ELF program through the loader it names. Nothing
-// starts from a file system mounted noexec, by any route.
+// Finds the program and decides how it starts, by its contents. A Windows program image
+// goes to "wine" on PATH. Otherwise a file with an execute bit goes to the kernel. A file
+// without any execute bit, as every file of a FAT stick or an image read without Rock
+// Ridge has, starts the way the kernel would start it if it had one: a script through
+// the interpreter of its "#!" line, an ELF program through the loader it names, which
+// must be an ELF program itself. Nothing starts from a file system mounted noexec, by
+// any route, and a file whose execute bits leave this user out starts by none.
 //
 // Refuses, before any process exists, when the command line is ambiguous, no file is
-// found, its file system is mounted noexec, it is no program, or a Windows program image
-// has no runner on PATH. An applicationName is used as it is, unsearched.
+// found, what is found is no regular file, its file system is mounted noexec, this user
+// may not execute or read it, it is no program, or a Windows program image has no runner
+// on PATH. An applicationName is used as it is, unsearched. The checks and the reading
+// of the contents all meet one open file.
 std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, const char* commandLine);
 
 // The reason for a start of plan that the kernel refused with the error number error.

@@ -47,7 +47,8 @@ struct PROCESS_INFORMATION {
 // program's own file, then the current directory, then PATH. It starts by content, as
 // PlanProcess tells: a Windows program image through "wine" found on PATH, a file with
 // an execute bit through the kernel, a script or ELF program without any execute bit
-// through its interpreter or loader; nothing from a file system mounted noexec. The new
+// through its interpreter or loader; nothing from a file system mounted noexec, nothing
+// whose execute bits leave this user out, and nothing but a regular file. The new
 // process gets this process's environment and current directory, stdin from /dev/null,
 // no descriptor beyond 0 to 2, and a session of its own. No shell is ever involved.
 // Ended processes are reaped in the background.

@@ -44,8 +44,10 @@ splash_up=$(visible '^Published and Distributed By:$')
 menu h a
 about=$(wait_for '^About$') || fail "About box never appeared over the splash"
 centred "$about" || fail "About box not centred at its first showing"
-if [ -n "$(visible '^Published and Distributed By:$')" ]; then
-  [ "$(stack_position "$about")" -gt "$(stack_position "$splash")" ] || fail "About box is below the splash"
+# The splash may tick while the two are compared; then there is nothing to compare.
+about_at=$(stack_position "$about" || true) splash_at=$(stack_position "$splash" || true)
+if [ -n "$splash_at" ] && [ -n "$(visible '^Published and Distributed By:$')" ]; then
+  [ "$about_at" -gt "$splash_at" ] || fail "About box is below the splash"
   import -window root "$shots/about-over-splash.png"
 else
   echo "note: the splash's tick came before the About box could be compared with it"

@@ -12,14 +12,25 @@ on_screen() {
   if [ -n "${E2E_WM:-}" ]; then
     "$E2E_WM" >/dev/null 2>&1 &
     E2E_WM_PID=$!
-    # The manager is in charge once it names its check window on the root.
-    for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-      sleep 0.05
+    # The manager is in charge once it announces itself on the root window: the root
+    # names its check window, and that window names itself. A loaded machine may take
+    # long to start it, so the bound is generous; a manager that died fails at once.
+    local deadline=$((SECONDS + 90)) check
+    until check=$(wm_check_window) && [ -n "$check" ]; do
+      kill -0 "$E2E_WM_PID" 2>/dev/null || { echo "FAIL: $E2E_WM ended before it took the screen"; exit 1; }
+      [ "$SECONDS" -lt "$deadline" ] || { echo "FAIL: $E2E_WM did not announce itself in 90 s"; exit 1; }
+      sleep 0.1
     done
-    echo "FAIL: $E2E_WM did not start"
-    exit 1
   fi
+}
+
+# The window by which a window manager announces itself, or nothing while none has.
+wm_check_window() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -n "$id" ] && [ "$(xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')" = "$id" ] &&
+    echo "$id"
+  return 0
 }
 
 # Starts the launcher from the disc with the given arguments, in a folder of its own (not
@@ -35,16 +46,19 @@ start_launcher() {
 
 # The first visible window whose name matches; nothing, and no failure, when none does.
 visible() { { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -1; }
+# Waits are bounded generously: a busy machine may take long to map a window, and only
+# a window that never comes is a failure.
 wait_for() {
-  local w
-  for _ in $(seq 100); do
+  local w deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     w=$(visible "$1") && [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
   done
   return 1
 }
 wait_gone() {
-  for _ in $(seq 50); do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done
   return 1
 }
 

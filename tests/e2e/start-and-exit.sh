@@ -2,7 +2,8 @@
 # Starts the launcher from the disc with stray arguments, finds its main window, waits
 # out the splash, chooses File > Exit from the keyboard and expects exit code 0; bare, or
 # under the window manager named by $E2E_WM. Also checks the one-line message and exit
-# code 1 when there is no display at all and when the display named cannot be opened.
+# code 1 when there is no display at all, when the display named cannot be opened and
+# when the platform asked for cannot be loaded.
 set -euo pipefail
 disc=$(cd "$1" && pwd)
 . "$(dirname "$0")/session.sh"
@@ -23,6 +24,7 @@ if [ -z "${E2E_INNER:-}" ]; then
   expect_refusal "an X display nobody serves" "cannot open the display (DISPLAY=:4711)" DISPLAY=:4711
   expect_refusal "a dead compositor" "cannot open the display (WAYLAND_DISPLAY=quarvella-nobody)" \
     XDG_RUNTIME_DIR=/tmp WAYLAND_DISPLAY=quarvella-nobody
+  expect_refusal "a platform nobody ships" 'the display platform "bogus" cannot be loaded' QT_QPA_PLATFORM=bogus
 fi
 on_screen "$0" "$@"
 

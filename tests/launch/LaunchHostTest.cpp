@@ -17,23 +17,26 @@ const fs::path host = HOST_PATH;
 struct HostRun {
     pid_t host = -1;
     std::vector<pid_t> started;  // per launch, 0 when refused
+    std::string errors;          // what it wrote on standard error
 };
 
 // Runs a copy of the stand-in launcher, stored in its own folder, from the folder cwd;
-// it launches each line and ends. Its output goes to a file, not a pipe, so that what
-// it started does not hold the reading end.
+// it launches each line and ends. Its output goes to files, not pipes, so that what it
+// started does not hold the reading end. A prefix starts it through another program:
+// the loader, as a disc without execute bits starts the launcher, or one that changes
+// its user.
 HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector<std::string>& lines,
-                const std::string& loader = {})
+                const std::vector<std::string>& prefix = {})
 {
     const std::string output = (hostCopy.parent_path() / "host.out").string();
+    const std::string errors = (hostCopy.parent_path() / "host.err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    // Through a loader, as a disc without execute bits starts the launcher.
-    std::vector<std::string> argv{hostCopy.string()};
-    if (!loader.empty())
-        argv.insert(argv.begin(), loader);
+    std::vector<std::string> argv = prefix;
+    argv.push_back(hostCopy.string());
     argv.insert(argv.end(), lines.begin(), lines.end());
     std::vector<char*> args;
     for (std::string& a : argv)
@@ -41,7 +44,7 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     args.push_back(nullptr);
 
     HostRun run;
-    int error = posix_spawn(&run.host, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    int error = posix_spawnp(&run.host, argv[0].c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(error, 0);
     int status = -1;
@@ -51,6 +54,8 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     for (pid_t pid; in >> pid;)
         run.started.push_back(pid);
     EXPECT_EQ(run.started.size(), lines.size());
+    std::ifstream err(errors);
+    run.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return run;
 }
 
@@ -142,10 +147,10 @@ TEST(LaunchFromDisc, ALauncherStartedThroughTheLoaderStillLooksBesideItselfFirst
     fs::create_directories(dir / "cwd");
     CopyProgram(host, dir / "disc/host", false);
     CopyProgram(recorder, dir / "disc/quarvellademo.qvx");
-    std::string loader = ReadProgramImage((dir / "disc/host").string()).interpreter;
+    std::string loader = ReadProgramImage((dir / "disc/host").string())->interpreter;
     ASSERT_FALSE(loader.empty());
 
-    HostRun run = RunHost(dir / "disc/host", dir / "cwd", {"quarvellademo.qvx"}, loader);
+    HostRun run = RunHost(dir / "disc/host", dir / "cwd", {"quarvellademo.qvx"}, {loader});
     ASSERT_EQ(run.started.size(), 1u);
     ASSERT_NE(run.started[0], 0) << "the package beside the launcher was not found";
     std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
@@ -170,6 +175,56 @@ TEST(LaunchFromDisc, AStartedProgramOutlivesTheLauncher)
     ASSERT_EQ(found.count(run.started[0]), 1u);
     EXPECT_NE(found[run.started[0]].One("ppid"), std::to_string(run.host));
     EXPECT_EQ(found[run.started[0]].One("sid"), std::to_string(run.started[0]));
+}
+
+// The modes of a file decide for the user who starts it, on every route: run as nobody,
+// root's files that leave nobody out start nothing, each with the reason.
+TEST(LaunchFromDisc, FilesThisUserMayNotRunOrReadAreNotPermitted)
+{
+    const char* setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv, to start the launcher as nobody";
+    TempDir dir;
+    ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+    ScopedEnv path("PATH", (dir / "bin").c_str());
+    fs::permissions(dir.Path(), fs::perms(0755));
+    fs::create_directories(dir / "records");
+    fs::permissions(dir / "records", fs::perms(0777));
+    CopyProgram(host, dir / "disc/host");
+    CopyProgram(recorder, dir / "bin/wine");
+    const std::string windows("MZ\x90\0\3\0\0\0", 8);
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string contents;
+        unsigned mode;
+        const char* reason;  // nullptr: it starts
+    };
+    const Case cases[] = {
+        {"Windows program for all", "open.qvx", windows, 0755, nullptr},
+        {"Windows program without execute bits, as on a FAT stick", "stick.qvx", windows, 0644, nullptr},
+        {"Windows program executable by its owner only", "owner.qvx", windows, 0744, "not permitted"},
+        {"script no one may execute, and only its owner read", "secret.qvx", "#!/bin/sh\n", 0600, "not permitted"},
+        {"Windows program only its owner may read", "unread.qvx", windows, 0600, "not permitted"},
+    };
+    std::vector<std::string> lines;
+    for (const Case& c : cases) {
+        WriteFile(dir / "disc" / c.name, c.contents, false);
+        fs::permissions(dir / "disc" / c.name, fs::perms(c.mode));
+        lines.push_back(c.name);
+    }
+
+    HostRun run =
+        RunHost(dir / "disc/host", dir / "disc", lines, {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+    ASSERT_EQ(run.started.size(), std::size(cases));
+    std::string expectedErrors;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(run.started[i] != 0, cases[i].reason == nullptr) << cases[i].what;
+        if (cases[i].reason)
+            expectedErrors += std::string("host: not started: ") + cases[i].name + ": " + cases[i].reason + "\n";
+    }
+    EXPECT_EQ(run.errors, expectedErrors);
+    EXPECT_EQ(WaitForRecords(dir / "records", 2).size(), 2u);
 }
 
 }  // namespace

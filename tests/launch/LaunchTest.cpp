@@ -2,14 +2,17 @@
 
 #include "LaunchSupport.h"
 #include "launch/LaunchInstaller.h"
+#include "platform/win32/ProcessImage.h"
 #include "support/Wait.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -201,6 +204,7 @@ TEST_F(Launch, RefusalsStartNothingSayWhyAndTheNextLaunchWorks)
     WriteFile(At("stick/gone.qvx"), "#!" + At("no-interpreter") + "\n", false);
     WriteFile(At("gone.qvx"), "#!" + At("no-interpreter") + "\n", true);
     fs::create_directories(At("folder.qvx"));
+    ASSERT_EQ(mkfifo(At("pipe.qvx").c_str(), 0644), 0);
     WriteFile(At("game.qvx"), std::string("MZ\x90\0\3\0\0\0", 8), true);
     CopyProgram(recorder, At("a"));
     CopyProgram(recorder, At("quarvellademo.qvx"));
@@ -224,7 +228,9 @@ TEST_F(Launch, RefusalsStartNothingSayWhyAndTheNextLaunchWorks)
         {"script whose interpreter is missing", At("gone.qvx"), "missing: the interpreter or loader it names"},
         {"script without execute bits whose interpreter is missing", At("stick/gone.qvx"),
          "missing: " + At("no-interpreter")},
-        {"a folder", At("folder.qvx"), "missing"},
+        {"a folder", At("folder.qvx"), "not a program"},
+        {"a named pipe, never opened", At("pipe.qvx"), "not a program"},
+        {"a device", "\"/dev/null\"", "not a program"},
         {"Windows image without a runner", At("game.qvx"), "a Windows program, and no wine on PATH to start it"},
         {"no search hit", "nowhere-to-be-found.qvx", "missing"},
         {"unterminated quote", "\"" + At("quarvellademo.qvx"), ambiguous},
@@ -250,6 +256,38 @@ TEST_F(Launch, RefusalsStartNothingSayWhyAndTheNextLaunchWorks)
     EXPECT_EQ(WaitForRecords(records_, 1).size(), 1u) << "a refused line started something";
     EXPECT_FALSE(fs::exists(At("ran-by-a-shell")));
     ExpectStartupInfoAsEveryLaunchLeavesIt();
+}
+
+// The kernel takes only an ELF program as the loader of another; a program whose loader
+// entry names a script is refused on every route, and the script never runs.
+TEST_F(Launch, AProgramWhoseLoaderIsAScriptIsRefused)
+{
+    const std::string script = At("ld.sh");
+    WriteFile(script, "#!/bin/sh\ntouch " + At("script-ran") + "\n", true);
+    std::ifstream in(recorder, std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string entry = ReadProgramImage(recorder.string())->interpreter;
+    std::size_t at = program.find(entry + '\0');
+    ASSERT_NE(at, std::string::npos);
+    if (script.size() > entry.size())
+        GTEST_SKIP() << "the temporary folder's name is too long to stand in the loader entry";
+    program.replace(at, script.size() + 1, script + '\0');
+    WriteFile(At("with bits.qvx"), program, true);
+    WriteFile(At("stick/no bits.qvx"), program, false);
+
+    StderrCapture stderrText;
+    for (const char* name : {"with bits.qvx", "stick/no bits.qvx"}) {
+        const std::string line = "\"" + At(name) + "\"";
+        EXPECT_EQ(LaunchLine(line), 0u) << name;
+        std::string reason = stderrText.Take();
+        EXPECT_EQ(reason.rfind(std::string(program_invocation_short_name) + ": not started: " + line
+                                   + ": not a program: the loader it names is none",
+                               0),
+                  0u)
+            << reason;
+    }
+    ExpectNoChildLeft();
+    EXPECT_FALSE(fs::exists(At("script-ran")));
 }
 
 TEST_F(Launch, NothingStartsFromANoexecMountByAnyRoute)

@@ -92,13 +92,13 @@ TEST(ProcessImage, ReadsTheLoaderThatAnElfProgramNames)
         EXPECT_EQ(Describe(Inspect(cases[i].first)), cases[i].second) << "case " << i;
 }
 
-TEST(ProcessImage, AFileThatCannotBeReadIsNoProgram)
+TEST(ProcessImage, ReadsAFileFromDisc)
 {
     TempDir dir;
-    EXPECT_EQ(ReadProgramImage((dir / "missing").string()).kind, ImageKind::Other);
-    EXPECT_EQ(ReadProgramImage(dir.Path().string()).kind, ImageKind::Other);
+    EXPECT_FALSE(ReadProgramImage((dir / "missing").string()));
+    EXPECT_EQ(ReadProgramImage(dir.Path().string())->kind, ImageKind::Other);
     WriteFile(dir / "script", "#!/bin/sh -e\n", false);
-    EXPECT_EQ(Describe(ReadProgramImage((dir / "script").string())), "Script [/bin/sh] [-e]");
+    EXPECT_EQ(Describe(*ReadProgramImage((dir / "script").string())), "Script [/bin/sh] [-e]");
 }
 
 }  // namespace
