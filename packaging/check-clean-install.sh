@@ -15,6 +15,8 @@
 # reach and nothing kept from an earlier run.
 # Usage: QUARVELLA_CLEAN_INSTALL=1 check-clean-install.sh <package folder>
 set -euo pipefail
+# This script's folder, the path kept whole.
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 packages=$1
 skip() { echo "SKIPPED: $*"; exit 77; }
 [ "${QUARVELLA_CLEAN_INSTALL:-}" = 1 ] ||
@@ -22,7 +24,7 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 30 "$log" >&2; exit 1; }
 
 if [ -z "${CHECK_ON_SCREEN:-}" ]; then
-  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 "$(dirname "$0")/../tools/on-virtual-screen" 1024x768 bash "$0" "$@"
+  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 "$here/../tools/on-virtual-screen" 1024x768 bash "$0" "$@"
 fi
 [ "$(id -u)" = 0 ] || skip "making and entering a root takes root rights"
 command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed"
@@ -95,24 +97,8 @@ folder=$(sed -n 's/^Path=//p' "$entry")
 command=${exec_line//\"/}
 log="$work/launcher.log"
 in_root DISPLAY="$DISPLAY" sh -c 'cd "$1" && exec "$2"' sh "$folder" "$command" >"$log" 2>&1 &
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quarvella Demo Version$' | head -n1) ||
-  fail "the installed launcher showed no window"
-launcher=$(xdotool getwindowpid "$main")
-[ "$(readlink "/proc/$launcher/exe")" = "$root/usr/lib/quarvella-demo/quarvella-demo" ] ||
-  fail "[$(readlink "/proc/$launcher/exe")] runs, expected the installed launcher"
-[ "$(readlink "/proc/$launcher/cwd")" = "$root$folder" ] || fail "the launcher runs in [$(readlink "/proc/$launcher/cwd")]"
-# The splash covers the picture for its first seven seconds.
-for _ in $(seq 200); do
-  xdotool search --onlyvisible --name '^Published and Distributed By:$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+. "$here/expect-launcher.sh"
+expect_launcher "$root$folder"
 [ -z "${QUARVELLA_SHOT:-}" ] || import -window root "$QUARVELLA_SHOT"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-package=$(timeout 20 xdotool search --sync --onlyvisible --name '^quarvellademo.qvx$' | head -n1) ||
-  fail "a click on the picture started no featured package"
-installer=$(xdotool getwindowpid "$package")
-[ "$(readlink "/proc/$installer/exe")" = "$root/usr/lib/quarvella-demo/quarvellademo.qvx" ] ||
-  fail "the featured package started is [$(readlink "/proc/$installer/exe")]"
 [ ! -s "$log" ] || { echo "the launcher said:"; cat "$log"; }
 echo "on a clean $PRETTY_NAME, Exec=$exec_line of the menu entry showed the launcher, which started the featured package"

@@ -9,12 +9,14 @@
 # click.
 # Usage: check-install.sh <build folder> <application id> <icon size>...
 set -euo pipefail
+# This script's folder, the path kept whole.
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 build=$1 id=$2
 shift 2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ -z "${CHECK_ON_SCREEN:-}" ]; then
-  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 "$(dirname "$0")/../tools/on-virtual-screen" 1024x768 bash "$0" "$build" "$id" "$@"
+  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 "$here/../tools/on-virtual-screen" 1024x768 bash "$0" "$build" "$id" "$@"
 fi
 # A blank in the prefix, as a user's own folders may have.
 work=$(mktemp -d)
@@ -89,21 +91,6 @@ done
 mkdir -p "$work/home"
 (cd "$work/home" && exec "$prefix/bin/quarvella-demo") &
 launcher=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quarvella Demo Version$' | head -n1) ||
-  fail "the installed launcher showed no window"
-[ "$(readlink "/proc/$launcher/exe")" = "$disc/quarvella-demo" ] ||
-  fail "[$(readlink "/proc/$launcher/exe")] runs, expected the installed disc's launcher"
-[ "$(readlink "/proc/$launcher/cwd")" = "$disc" ] || fail "the launcher runs in [$(readlink "/proc/$launcher/cwd")]"
-# The splash covers the picture for its first seven seconds.
-for _ in $(seq 200); do
-  xdotool search --onlyvisible --name '^Published and Distributed By:$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-package=$(timeout 20 xdotool search --sync --onlyvisible --name '^quarvellademo.qvx$' | head -n1) ||
-  fail "a click on the picture started no featured package"
-installer=$(xdotool getwindowpid "$package")
-[ "$(readlink "/proc/$installer/exe")" = "$disc/quarvellademo.qvx" ] ||
-  fail "the featured package started is [$(readlink "/proc/$installer/exe")], expected the installed disc's"
+. "$here/expect-launcher.sh"
+expect_launcher "$disc"
 echo "installed the disc in $disc, bin/quarvella-demo, $id.desktop (valid), metainfo, manual page, icons at $* px; the installed launcher starts the featured package"
