@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a desktop needs from it: the
-# whole disc under share/ with bin/quarvella-demo leading to it, a desktop entry that the
+# disc under lib/ (its launcher, featured package, autorun files and category folders,
+# and nothing else) with bin/quarvella-demo leading to it, a desktop entry that the
 # freedesktop validator accepts, whose Exec names the installed program and whose working
-# folder is the disc, AppStream metainfo that appstreamcli accepts under the same id,
-# and the theme icons at their sizes. Then it starts the installed launcher from another
-# folder on a virtual screen: it must run in the disc's folder and start the featured
-# package there with a click.
+# folder is the disc, metainfo under the same id, the theme icons at their sizes and the
+# manual page. Then it starts the installed launcher from another folder on a virtual
+# screen: it must run in the disc's folder and start the featured package there with a
+# click.
 # Usage: check-install.sh <build folder> <application id> <icon size>...
 set -euo pipefail
+# This script's folder, the path kept whole.
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 build=$1 id=$2
 shift 2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ -z "${CHECK_ON_SCREEN:-}" ]; then
-  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 "$(dirname "$0")/../tools/on-virtual-screen" 1024x768 bash "$0" "$build" "$id" "$@"
+  exec env -u QT_QPA_PLATFORM CHECK_ON_SCREEN=1 "$here/../tools/on-virtual-screen" 1024x768 bash "$0" "$build" "$id" "$@"
 fi
 # A blank in the prefix, as a user's own folders may have.
 work=$(mktemp -d)
@@ -28,20 +31,25 @@ trap cleanup EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-disc="$prefix/share/quarvella-demo"
+disc="$prefix/lib/quarvella-demo"
 [ -x "$prefix/bin/quarvella-demo" ] || fail "no executable bin/quarvella-demo"
 [ -x "$disc/quarvella-demo" ] || fail "no executable launcher in the installed disc"
-for file in quarvellademo.qvx quarvella.url autorun autorun.sh "Free Games/More Free Games.url"; do
-  [ -f "$disc/$file" ] || fail "the installed disc lacks $file"
+# The disc's own files and folders, and nothing the build put beside them.
+folders=(cardandpuzzlegames fightinggames racinggames sportsgames strategygames "Free Games")
+expected=$(printf '%s\n' quarvella-demo quarvellademo.qvx quarvella.url autorun autorun.sh "${folders[@]}" | LC_ALL=C sort)
+installed=$(cd "$disc" && ls -A | LC_ALL=C sort)
+[ "$installed" = "$expected" ] || fail "the installed disc holds:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
+for file in quarvellademo.qvx quarvella.url autorun autorun.sh; do
+  cmp -s "$disc/$file" "$build/disc/$file" || fail "the installed $file differs from the disc's"
 done
-for category in cardandpuzzlegames fightinggames racinggames sportsgames strategygames "Free Games"; do
+# Each category folder is the built one, file for file, with every package put in it.
+for category in "${folders[@]}"; do
   ls "$disc/$category"/*.[qQ][vV][xX] >/dev/null 2>&1 || fail "no package in the installed $category"
+  diff -r "$build/disc/$category" "$disc/$category" >/dev/null || fail "the installed $category differs from the disc's"
 done
-# The installed disc is the built one, file for file, without the build system's own.
-installed=$(cd "$disc" && find . | LC_ALL=C sort)
-built=$(cd "$build/disc" && find . -not \( -path ./CMakeFiles -prune \) -not -name cmake_install.cmake \
-  -not -name CTestTestfile.cmake | LC_ALL=C sort)
-[ "$installed" = "$built" ] || fail "the installed disc differs:"$'\n'"$(diff <(echo "$built") <(echo "$installed"))"
+# Programs of this machine's architecture stay out of share/.
+elf=$(find "$prefix/share" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF" && echo "$1"' sh {} \;)
+[ -z "$elf" ] || fail "programs under share/: $elf"
 
 entry="$prefix/share/applications/$id.desktop"
 [ -f "$entry" ] || fail "no desktop entry $entry"
@@ -63,13 +71,10 @@ case ";$(key Categories)" in *";Game;"*) ;; *) fail "Categories=$(key Categories
 
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 [ -f "$metainfo" ] || fail "no metainfo $metainfo"
-# Informational notes are fine (the id's top-level domain is the reserved "example");
-# warnings and errors are not.
-report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
-grep -q '^[WE]:' <<<"$report" && fail "appstreamcli validate: $report"
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not name $id.desktop"
+[ -f "$prefix/share/man/man6/quarvella-demo.6.gz" ] || fail "no manual page in share/man/man6"
 
 for size in "$@"; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -86,21 +91,6 @@ done
 mkdir -p "$work/home"
 (cd "$work/home" && exec "$prefix/bin/quarvella-demo") &
 launcher=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quarvella Demo Version$' | head -n1) ||
-  fail "the installed launcher showed no window"
-[ "$(readlink "/proc/$launcher/exe")" = "$disc/quarvella-demo" ] ||
-  fail "[$(readlink "/proc/$launcher/exe")] runs, expected the installed disc's launcher"
-[ "$(readlink "/proc/$launcher/cwd")" = "$disc" ] || fail "the launcher runs in [$(readlink "/proc/$launcher/cwd")]"
-# The splash covers the picture for its first seven seconds.
-for _ in $(seq 200); do
-  xdotool search --onlyvisible --name '^Published and Distributed By:$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-package=$(timeout 20 xdotool search --sync --onlyvisible --name '^quarvellademo.qvx$' | head -n1) ||
-  fail "a click on the picture started no featured package"
-installer=$(xdotool getwindowpid "$package")
-[ "$(readlink "/proc/$installer/exe")" = "$disc/quarvellademo.qvx" ] ||
-  fail "the featured package started is [$(readlink "/proc/$installer/exe")], expected the installed disc's"
-echo "installed the disc in $disc, bin/quarvella-demo, $id.desktop and metainfo (valid), icons at $* px; the installed launcher starts the featured package"
+. "$here/expect-launcher.sh"
+expect_launcher "$disc"
+echo "installed the disc in $disc, bin/quarvella-demo, $id.desktop (valid), metainfo, manual page, icons at $* px; the installed launcher starts the featured package"

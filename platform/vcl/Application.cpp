@@ -46,7 +46,7 @@ TApplication::TApplication(int& argc, char** argv)
     Application = this;
     SubstituteFonts();
     // Names the installed desktop entry, so Wayland docks match the window to its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.quarvella.Demo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLA_APP_ID));
     // Windows close only when the program says so, never because the last one closed.
     QApplication::setQuitOnLastWindowClosed(false);
 }

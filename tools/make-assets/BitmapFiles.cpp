@@ -1,5 +1,6 @@
 #include "BitmapFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -212,6 +213,16 @@ void writeBmp24(const QImage& source, const QString& path)
         out.pad(stride - w * 3);
     }
     save(out.data(), path);
+}
+
+void writePng(const QImage& image, const QString& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG", 0))
+        throw std::runtime_error("cannot encode " + path.toStdString());
+    save(bytes, path);
 }
 
 void writeIco8(const std::vector<QImage>& images, const QString& path)

@@ -681,7 +681,7 @@ QImage makeCornerBadge()
     beginSmooth(p, art);
     // The aces are the first deck's.
     const DeckStyle& style = decks().front().style;
-    // Two aces fanned behind a shield that carries the age mark.
+    // Two aces fanned behind a shield that carries the series' emblem.
     for (auto [x, angle, suit] : {std::tuple{26.0, -18.0, 0}, std::tuple{60.0, 18.0, 1}}) {
         p.save();
         p.translate(x, 46);
@@ -706,10 +706,11 @@ QImage makeCornerBadge()
     gold.glowRadius = 0;
     gold.rimWidth = 1.6;
     gold.rim = QColor(40, 6, 10);
-    drawLogo(p, textPath("18+", dejaVu("Sans", 17, true, 96), QPointF(43, 22)), gold);
+    // The series' emblem, a spade, and no age mark: nothing in the gallery needs one.
+    drawLogo(p, suitPath(0, QPointF(43, 20), 19), gold);
     p.setPen(QColor(255, 230, 170));
     p.setFont(dejaVu("Sans", 7, true, 105));
-    p.drawText(QRectF(23, 31, 40, 9), Qt::AlignCenter, "MATURE");
+    p.drawText(QRectF(23, 31, 40, 9), Qt::AlignCenter, "DECKS");
     p.end();
 
     // Lay the motif on the key colour. Edge pixels are blended towards a light grey like the

@@ -1,5 +1,5 @@
-// Draws every picture of the launcher, at its stated size and at twice that, and the icon
-// into the folder given on the command line. The output is deterministic, so running it
+// Draws every picture of the launcher, at its stated size and at twice that, the icon and
+// the icon theme's pictures into the folder given on the command line. The output is deterministic, so running it
 // again changes no file unless the drawing code changed.
 
 #include "BitmapFiles.h"
@@ -46,7 +46,12 @@ int main(int argc, char** argv)
                 writeBmp24(make(), out.filePath(name + suffix));
         }
         setPaintScale(1);
+        // The window's icon, built into the program, holds the sizes a title bar and a
+        // task switcher draw. A desktop's menu and a software centre draw from the icon
+        // theme, up to 256 pixels, with soft edges an icon file's mask cannot give.
         writeIco8({makeIconImage(32), makeIconImage(48)}, out.filePath("quarvella.ico"));
+        for (int size : {32, 48, 64, 128, 256})
+            writePng(makeIconImage(size), out.filePath(QString("quarvella-icon-%1.png").arg(size)));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-assets: %s\n", e.what());
         return 1;
