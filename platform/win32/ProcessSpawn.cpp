@@ -4,6 +4,11 @@
 #include <spawn.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -45,7 +50,51 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+std::vector<std::string>& KeptStrings()
+{
+    static std::vector<std::string> strings;
+    return strings;
+}
+
+std::vector<char*>& KeptEnvironment()
+{
+    static std::vector<char*> pointers;
+    return pointers;
+}
+
+// Handed to this process alone, and used up by it: the display connection's descriptor
+// (never passed on: only descriptors 0 to 2 are) and the desktop's start-up token for
+// this program's first window. The libraries that take them remove them; a started
+// program that found them would reach for a connection that is not its own.
+bool HandedToThisProcessAlone(std::string_view entry)
+{
+    for (std::string_view name : {"WAYLAND_SOCKET=", "DESKTOP_STARTUP_ID=", "XDG_ACTIVATION_TOKEN="})
+        if (entry.starts_with(name))
+            return true;
+    return false;
+}
+
 }  // namespace
+
+void KeepStartingEnvironment()
+{
+    std::vector<std::string>& strings = KeptStrings();
+    std::vector<char*>& pointers = KeptEnvironment();
+    strings.clear();
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!HandedToThisProcessAlone(*entry))
+            strings.emplace_back(*entry);
+    pointers.clear();
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+}
+
+char* const* StartingEnvironment()
+{
+    const std::vector<char*>& kept = KeptEnvironment();
+    return kept.empty() ? environ : kept.data();
+}
 
 pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error)
 {
