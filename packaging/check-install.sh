@@ -37,9 +37,12 @@ done
 for category in cardandpuzzlegames fightinggames racinggames sportsgames strategygames "Free Games"; do
   ls "$disc/$category"/*.[qQ][vV][xX] >/dev/null 2>&1 || fail "no package in the installed $category"
 done
-# The installed disc is the built one, file for file, without the build system's own.
+# The installed disc is the built one, file for file, without the build system's own
+# and without the runtime the disc carries: an installed copy runs on the system's
+# libraries, so its launcher names no folder of its own to load them from.
+! readelf --dynamic "$disc/quarvella-demo" | grep -E 'RPATH|RUNPATH' || fail "the installed launcher has a runpath"
 installed=$(cd "$disc" && find . | LC_ALL=C sort)
-built=$(cd "$build/disc" && find . -not \( -path ./CMakeFiles -prune \) -not -name cmake_install.cmake \
+built=$(cd "$build/disc" && find . -not \( -path ./CMakeFiles -prune \) -not \( -path ./runtime -prune \) -not -name cmake_install.cmake \
   -not -name CTestTestfile.cmake | LC_ALL=C sort)
 [ "$installed" = "$built" ] || fail "the installed disc differs:"$'\n'"$(diff <(echo "$built") <(echo "$installed"))"
 
