@@ -51,7 +51,7 @@ endforeach()
 
 # A stale copy would let the search below resolve to itself through the launcher's runpath.
 file(REMOVE_RECURSE ${OUTPUT})
-file(MAKE_DIRECTORY ${OUTPUT}/lib ${OUTPUT}/fonts ${OUTPUT}/licences)
+file(MAKE_DIRECTORY ${OUTPUT}/lib ${OUTPUT}/fonts ${OUTPUT}/licences/common-licenses)
 
 set(plugin_files)
 foreach(plugin IN LISTS PLUGINS)
@@ -130,6 +130,17 @@ foreach(package IN LISTS packages)
     message(FATAL_ERROR "${package} ships no /usr/share/doc/${package}/copyright")
   endif()
   file(COPY_FILE /usr/share/doc/${package}/copyright ${OUTPUT}/licences/${package}.copyright)
+  # Debian's copyright files name the common licences by their place on a Debian system,
+  # which another system may not have: their texts come along.
+  file(STRINGS /usr/share/doc/${package}/copyright lines REGEX "/usr/share/common-licenses/")
+  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" named "${lines}")
+  foreach(licence IN LISTS named)
+    if(EXISTS ${licence})
+      get_filename_component(name ${licence} NAME)
+      file(REAL_PATH ${licence} real)
+      file(COPY_FILE ${real} ${OUTPUT}/licences/common-licenses/${name})
+    endif()
+  endforeach()
 endforeach()
 
 # The oldest C library that can run the disc: the highest symbol version any carried
