@@ -4,7 +4,6 @@
 #include <spawn.h>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -50,16 +49,17 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-std::vector<std::string>& KeptStrings()
-{
-    static std::vector<std::string> strings;
-    return strings;
-}
+// The environment this program was started with, once kept: its strings, and the block
+// of pointers to them that a spawn takes.
+struct KeptEnvironment {
+    std::vector<std::string> strings;
+    std::vector<char*> block;
+};
 
-std::vector<char*>& KeptEnvironment()
+KeptEnvironment& Kept()
 {
-    static std::vector<char*> pointers;
-    return pointers;
+    static KeptEnvironment kept;
+    return kept;
 }
 
 // Handed to this process alone, and used up by it: the display connection's descriptor
@@ -78,22 +78,21 @@ bool HandedToThisProcessAlone(std::string_view entry)
 
 void KeepStartingEnvironment()
 {
-    std::vector<std::string>& strings = KeptStrings();
-    std::vector<char*>& pointers = KeptEnvironment();
-    strings.clear();
+    KeptEnvironment& kept = Kept();
+    kept.strings.clear();
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (!HandedToThisProcessAlone(*entry))
-            strings.emplace_back(*entry);
-    pointers.clear();
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
+            kept.strings.emplace_back(*entry);
+    kept.block.clear();
+    for (std::string& s : kept.strings)
+        kept.block.push_back(s.data());
+    kept.block.push_back(nullptr);
 }
 
 char* const* StartingEnvironment()
 {
-    const std::vector<char*>& kept = KeptEnvironment();
-    return kept.empty() ? environ : kept.data();
+    const KeptEnvironment& kept = Kept();
+    return kept.block.empty() ? environ : kept.block.data();
 }
 
 pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error)
