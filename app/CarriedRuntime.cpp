@@ -20,8 +20,10 @@ QString LoadedRuntime()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&qVersion), &info) == 0 || info.dli_fname == nullptr)
         return {};
-    // <runtime>/lib/libQt6Core.so.6
+    // <disc>/runtime/lib/libQt6Core.so.6; the system's Qt lies elsewhere.
     QString root = QFileInfo(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()).absolutePath();
+    if (QFileInfo(root).fileName() != QStringLiteral("runtime"))
+        return {};
     if (!QFileInfo::exists(root + QStringLiteral("/plugins"))
         || !QFileInfo::exists(root + QStringLiteral("/fonts/fonts.conf")))
         return {};
