@@ -3,13 +3,18 @@
 #include <optional>
 #include <vector>
 
+#include "app/CarriedRuntime.h"
 #include "app/Display.h"
 #include "app/PlatformLoad.h"
 #include "app/Startup.h"
 #include "platform/vcl/Application.h"
+#include "platform/win32/ProcessSpawn.h"
 
 int main(int, char** argv)
 {
+    // The packages the launcher starts get the environment it was started with, not one
+    // that anything in this process changed since.
+    KeepStartingEnvironment();
     DisplayChoice display = ChooseDisplay();
     if (!display.error.empty()) {
         std::fprintf(stderr, "quarvella-demo: %s\n", display.error.c_str());
@@ -26,6 +31,7 @@ int main(int, char** argv)
     }
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    UseCarriedRuntime();
     std::optional<PlatformLoadGuard> guard(std::in_place, display.platform);
     TApplication app(qtArgc, qtArgv.data());
     guard.reset();

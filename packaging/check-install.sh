@@ -50,6 +50,9 @@ done
 # Programs of this machine's architecture stay out of share/.
 elf=$(find "$prefix/share" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF" && echo "$1"' sh {} \;)
 [ -z "$elf" ] || fail "programs under share/: $elf"
+# An installed copy runs on the system's libraries, so its launcher names no folder of
+# its own to load them from.
+! readelf --dynamic "$disc/quarvella-demo" | grep -E 'RPATH|RUNPATH' || fail "the installed launcher has a runpath"
 
 entry="$prefix/share/applications/$id.desktop"
 [ -f "$entry" ] || fail "no desktop entry $entry"

@@ -56,6 +56,12 @@ done
 [ "$colours" -gt 500 ] || fail "no picture drawn on the Wayland output ($colours colours)"
 sleep 1
 kill -0 "$launcher" 2>/dev/null || fail "the launcher ended on Wayland"
+# The disc's own Wayland platform draws it, and no graphics driver is ever loaded.
+if [ -d runtime ]; then
+  grep -q "$disc/runtime/plugins/platforms/libqwayland-generic.so" "/proc/$launcher/maps" ||
+    fail "the launcher did not load the disc's Wayland platform"
+fi
+! grep -E 'dri|_mesa|libGLX_|libEGL_' "/proc/$launcher/maps" || fail "the launcher loaded a graphics driver"
 app_ids=$(grep -o 'set_app_id("[^"]*")' "$work/launcher.log" | sort -u)
 [ "$app_ids" = "set_app_id(\"$id\")" ] || fail "the window's application ids are [$app_ids], expected [$id]"
 echo "the launcher runs on Wayland as $id and draws its window ($colours colours on the output)"

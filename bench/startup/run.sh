@@ -25,6 +25,15 @@ probe=$build/bench/startup/libfirst-frame.so
 programs=(launcher bare)
 declare -A path=([launcher]=$build/disc/quarvella-demo [bare]=$build/bench/startup/bare-window)
 declare -A title=([launcher]="Quarvella Demo Version" [bare]="Bare Window")
+# The disc's launcher runs on the runtime the disc carries; beside it, the same program on
+# the system's libraries, as an installed copy runs.
+if readelf --dynamic "${path[launcher]}" | grep -q RUNPATH; then
+  cp "${path[launcher]}" "$work/system-launcher"
+  patchelf --remove-rpath "$work/system-launcher"
+  programs+=(system)
+  path[system]=$work/system-launcher
+  title[system]=${title[launcher]}
+fi
 
 # One start of $1: ms to visible, peak RSS in KiB, idle CPU ticks, ms to first frame,
 # CPU ms to first frame.
@@ -61,8 +70,11 @@ for name in "${programs[@]}"; do
   for column in 1 2 3 4 5; do med[$name.$column]=$(cut -d' ' -f$column "$work/$name" | median); done
 done
 line() {  # label, column, unit
-  printf '%-28s launcher %8s %s, bare %8s %s, ratio %s\n' "$1" "${med[launcher.$2]}" "$3" "${med[bare.$2]}" "$3" \
+  printf '%-28s launcher %8s %s, bare %8s %s, ratio %s' "$1" "${med[launcher.$2]}" "$3" "${med[bare.$2]}" "$3" \
     "$(ratio "${med[launcher.$2]}" "${med[bare.$2]}")"
+  [ -z "${path[system]:-}" ] ||
+    printf '; on system libraries %8s %s, ratio %s' "${med[system.$2]}" "$3" "$(ratio "${med[system.$2]}" "${med[bare.$2]}")"
+  echo
 }
 echo "medians of $runs starts each:"
 line "exec to window visible:" 1 ms

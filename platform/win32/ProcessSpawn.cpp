@@ -4,6 +4,10 @@
 #include <spawn.h>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -45,7 +49,51 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+// The environment this program was started with, once kept: its strings, and the block
+// of pointers to them that a spawn takes.
+struct KeptEnvironment {
+    std::vector<std::string> strings;
+    std::vector<char*> block;
+};
+
+KeptEnvironment& Kept()
+{
+    static KeptEnvironment kept;
+    return kept;
+}
+
+// Handed to this process alone, and used up by it: the display connection's descriptor
+// (never passed on: only descriptors 0 to 2 are) and the desktop's start-up token for
+// this program's first window. The libraries that take them remove them; a started
+// program that found them would reach for a connection that is not its own.
+bool HandedToThisProcessAlone(std::string_view entry)
+{
+    for (std::string_view name : {"WAYLAND_SOCKET=", "DESKTOP_STARTUP_ID=", "XDG_ACTIVATION_TOKEN="})
+        if (entry.starts_with(name))
+            return true;
+    return false;
+}
+
 }  // namespace
+
+void KeepStartingEnvironment()
+{
+    KeptEnvironment& kept = Kept();
+    kept.strings.clear();
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!HandedToThisProcessAlone(*entry))
+            kept.strings.emplace_back(*entry);
+    kept.block.clear();
+    for (std::string& s : kept.strings)
+        kept.block.push_back(s.data());
+    kept.block.push_back(nullptr);
+}
+
+char* const* StartingEnvironment()
+{
+    const KeptEnvironment& kept = Kept();
+    return kept.block.empty() ? environ : kept.block.data();
+}
 
 pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error)
 {

@@ -49,8 +49,9 @@ struct PROCESS_INFORMATION {
 // an execute bit through the kernel, a script or ELF program without any execute bit
 // through its interpreter or loader; nothing from a file system mounted noexec, nothing
 // whose execute bits leave this user out, and nothing but a regular file. The new
-// process gets this process's environment and current directory, stdin from /dev/null,
-// no descriptor beyond 0 to 2, and a session of its own. No shell is ever involved.
+// process gets the environment this program was started with (StartingEnvironment),
+// this process's current directory, stdin from /dev/null, no descriptor beyond 0 to 2,
+// and a session of its own. No shell is ever involved.
 // Ended processes are reaped in the background.
 //
 // Returns FALSE and starts nothing when the command line is ambiguous (see

@@ -3,6 +3,7 @@
 #include "LaunchSupport.h"
 #include "launch/LaunchInstaller.h"
 #include "platform/win32/ProcessImage.h"
+#include "platform/win32/ProcessSpawn.h"
 #include "support/Wait.h"
 
 #include <dlfcn.h>
@@ -179,6 +180,32 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
     }
     ExpectNoChildLeft();
     ExpectStartupInfoAsEveryLaunchLeavesIt();
+}
+
+// A package gets the environment the launcher was started with: what is set in the
+// launcher afterwards (to find the disc's carried files, say) stays in it, and the
+// display's socket and the start-up token, handed to the launcher alone, go no further.
+TEST_F(Launch, PackagesGetTheEnvironmentTheLauncherWasStartedWith)
+{
+    CopyProgram(recorder, At("pkg.qvx"));
+    ScopedEnv socket("WAYLAND_SOCKET", "7");
+    ScopedEnv token("DESKTOP_STARTUP_ID", "launcher-token");
+    ScopedEnv removedLater("QUARVELLA_KEPT", "from the start");
+    std::vector<std::string> started;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!std::string_view(*entry).starts_with("WAYLAND_SOCKET=")
+            && !std::string_view(*entry).starts_with("DESKTOP_STARTUP_ID="))
+            started.emplace_back(*entry);
+    KeepStartingEnvironment();
+    ScopedEnv changed("QUARVELLA_PROBE", "changed after the start");
+    ScopedEnv added("LD_LIBRARY_PATH", At("runtime/lib").c_str());
+    ScopedEnv removed("QUARVELLA_KEPT", nullptr);
+
+    ASSERT_NE(LaunchLine(At("pkg.qvx")), 0u);
+    std::map<pid_t, Record> records = WaitForRecords(records_, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->second.All("env"), started);
+    ExpectNoChildLeft();
 }
 
 // A program name without a slash would send the loader looking for a library of that name.

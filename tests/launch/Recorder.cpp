@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     out << "probe=" << (probe ? probe : "<unset>") << '\n';
     for (int i = 0; i < argc; ++i)
         out << "arg=" << argv[i] << '\n';
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        out << "env=" << *entry << '\n';
     ListOpenDescriptors(out);
 
     // Written aside and renamed, so a reader never sees half a record.

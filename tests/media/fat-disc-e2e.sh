@@ -101,7 +101,8 @@ run_disc "folder without execute bits" "$work/QUARVELLA DEMO"
 
 # A FAT image, mounted the way desktops mount removable FAT media: only files with a
 # Windows program extension get execute bits.
-truncate -s 64M "$work/stick.img"
+# Room for the disc, its carried runtime included, and the file system's own tables.
+truncate -s "$(( $(du -sm "$disc" | cut -f1) * 5 / 4 + 32 ))M" "$work/stick.img"
 if ! command -v mkfs.vfat >/dev/null; then
   echo "SKIP FAT image: mkfs.vfat is not installed"
 elif ! mkfs.vfat -n QUARVELLA "$work/stick.img" >/dev/null; then

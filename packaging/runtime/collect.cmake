@@ -1,0 +1,161 @@
+# Collects into the disc's runtime folder everything the launcher needs that a bare
+# desktop may lack: the libraries it and its plugins load, the plugins, the fonts its
+# windows use, and the copyright and licence file of each Debian package they come from.
+# Every carried library gets the runpath $ORIGIN, every plugin $ORIGIN/../../lib, so the
+# whole chain of libraries resolves inside the folder without any variable, whichever
+# way the launcher is started. Also writes the highest C library version that any
+# carried file needs, for autorun.sh to check.
+#
+# Usage: cmake -DLAUNCHER=... -DQT_PLUGINS=... -DPLUGINS=kind/lib.so;... -DOPENED=lib;...
+#              -DFONTS=file;...
+#              -DFONTS_CONF=... -DOUTPUT=<disc>/runtime -DFLOOR_FILE=... -DPATCHELF=...
+#              -DREADELF=... -P collect.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# What every Linux system has and what must match the running system, after the
+# exclude list that portable application bundles publish: these come from the system.
+#  - The C library and the loader, which must match the kernel interfaces and each other.
+#  - libgcc_s and libstdc++, which every C++ program on the system shares; their newer
+#    versions keep every older interface, and the package manager itself needs both.
+#  - libz and libuuid: in every Debian-based system down to the minimal one, because
+#    the package manager and the essential tools need them.
+#  - Graphics drivers (libGL*, libdrm, libgbm, libglapi, DRI): they must match the
+#    running kernel and hardware. The launcher paints without OpenGL, and no plugin that
+#    would load a driver (xcbglintegrations, wayland-graphics-integration-client,
+#    egldeviceintegrations) is carried, so it never loads one.
+# The other libraries on that list (libX11, libxcb, libfontconfig, libfreetype,
+# libharfbuzz, libexpat, libglib, libICE, libSM, libgpg-error) are carried on purpose:
+# a desktop without X libraries or fonts (a Wayland-only or minimal install) lacks them
+# (a minimal trixie has not even libgpg-error), their interfaces are stable, and fontconfig reads only the disc's own
+# configuration, never the system's, so a system of another version does not confuse it.
+set(from_system
+  "^ld-linux"
+  "^lib(c|m|dl|pthread|rt|resolv|util|anl|mvec|thread_db|BrokenLocale|cidn|nsl)\\.so"
+  "^libnss_"
+  "^libgcc_s\\.so" "^libstdc\\+\\+\\.so"
+  "^libz\\.so" "^libuuid\\.so"
+  "^libGL\\.so" "^libdrm" "^libgbm" "^libglapi" "^libxcb-dri[23]"
+  "^libEGL_" "^libGLX_" "^libGLESv")
+# Exception to that list: libQt6Gui names the vendor-neutral dispatchers libEGL.so.1,
+# libGLX.so.0 and libOpenGL.so.0 (which pull in libGLdispatch.so.0) as needed libraries,
+# so the loader refuses to start it without them. They are carried: they choose and load
+# a vendor's driver only when a program asks for an OpenGL display or context, which the
+# launcher never does, so no driver is ever loaded (the bare-system test checks the
+# memory map).
+
+foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS FONTS_CONF OUTPUT FLOOR_FILE PATCHELF READELF)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "collect.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+# A stale copy would let the search below resolve to itself through the launcher's runpath.
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT}/lib ${OUTPUT}/fonts ${OUTPUT}/licences/common-licenses)
+
+set(plugin_files)
+foreach(plugin IN LISTS PLUGINS)
+  if(NOT EXISTS ${QT_PLUGINS}/${plugin})
+    message(FATAL_ERROR "Qt plugin ${QT_PLUGINS}/${plugin} is not installed")
+  endif()
+  list(APPEND plugin_files ${QT_PLUGINS}/${plugin})
+endforeach()
+
+# OPENED: libraries that Qt opens by itself when present, which no file names as needed.
+file(GET_RUNTIME_DEPENDENCIES
+  EXECUTABLES ${LAUNCHER}
+  MODULES ${plugin_files} ${OPENED}
+  RESOLVED_DEPENDENCIES_VAR libraries
+  UNRESOLVED_DEPENDENCIES_VAR unresolved
+  PRE_EXCLUDE_REGEXES ${from_system})
+if(unresolved)
+  message(FATAL_ERROR "libraries the launcher needs were not found: ${unresolved}")
+endif()
+list(APPEND libraries ${OPENED})
+list(REMOVE_DUPLICATES libraries)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(failed)
+    message(FATAL_ERROR "${ARGN}: ${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+set(sources)  # every carried file's origin on this system, for its package's licence
+set(elves ${LAUNCHER})
+foreach(library IN LISTS libraries)
+  get_filename_component(name ${library} NAME)
+  file(REAL_PATH ${library} real)
+  file(COPY_FILE ${real} ${OUTPUT}/lib/${name})
+  run(${PATCHELF} --set-rpath "$ORIGIN" ${OUTPUT}/lib/${name})
+  list(APPEND sources ${real})
+  list(APPEND elves ${OUTPUT}/lib/${name})
+endforeach()
+foreach(plugin IN LISTS PLUGINS)
+  get_filename_component(kind ${plugin} DIRECTORY)
+  file(MAKE_DIRECTORY ${OUTPUT}/plugins/${kind})
+  file(COPY_FILE ${QT_PLUGINS}/${plugin} ${OUTPUT}/plugins/${plugin})
+  run(${PATCHELF} --set-rpath "$ORIGIN/../../lib" ${OUTPUT}/plugins/${plugin})
+  file(REAL_PATH ${QT_PLUGINS}/${plugin} real)
+  list(APPEND sources ${real})
+  list(APPEND elves ${OUTPUT}/plugins/${plugin})
+endforeach()
+foreach(font IN LISTS FONTS)
+  file(REAL_PATH ${font} real)
+  get_filename_component(name ${font} NAME)
+  file(COPY_FILE ${real} ${OUTPUT}/fonts/${name})
+  list(APPEND sources ${real})
+endforeach()
+file(COPY_FILE ${FONTS_CONF} ${OUTPUT}/fonts/fonts.conf)
+
+# The licences, as Debian ships them: the copyright file of every package a carried file
+# comes from. On a merged-/usr system a package may have put a library under /lib or
+# under /usr/lib, and the package database knows only that name.
+set(packages)
+foreach(source IN LISTS sources)
+  string(REGEX REPLACE "^/usr/lib/" "/lib/" short ${source})
+  string(REGEX REPLACE "^/lib/" "/usr/lib/" long ${short})
+  execute_process(COMMAND dpkg-query --search ${long} ${short} OUTPUT_VARIABLE out ERROR_QUIET)
+  string(REGEX MATCH "^[^:,]+" package "${out}")
+  if(NOT package)
+    message(FATAL_ERROR "no installed package holds ${source}")
+  endif()
+  list(APPEND packages ${package})
+endforeach()
+list(REMOVE_DUPLICATES packages)
+list(SORT packages)
+foreach(package IN LISTS packages)
+  if(NOT EXISTS /usr/share/doc/${package}/copyright)
+    message(FATAL_ERROR "${package} ships no /usr/share/doc/${package}/copyright")
+  endif()
+  file(COPY_FILE /usr/share/doc/${package}/copyright ${OUTPUT}/licences/${package}.copyright)
+  # Debian's copyright files name the common licences by their place on a Debian system,
+  # which another system may not have: their texts come along.
+  file(STRINGS /usr/share/doc/${package}/copyright lines REGEX "/usr/share/common-licenses/")
+  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" named "${lines}")
+  foreach(licence IN LISTS named)
+    if(EXISTS ${licence})
+      get_filename_component(name ${licence} NAME)
+      file(REAL_PATH ${licence} real)
+      file(COPY_FILE ${real} ${OUTPUT}/licences/common-licenses/${name})
+    endif()
+  endforeach()
+endforeach()
+
+# The oldest C library that can run the disc: the highest symbol version any carried
+# file asks of it.
+set(floor 0)
+foreach(elf IN LISTS elves)
+  run(${READELF} --version-info --wide ${elf})
+  string(REGEX MATCHALL "GLIBC_[0-9]+\\.[0-9]+(\\.[0-9]+)?" versions "${out}")
+  foreach(version IN LISTS versions)
+    string(REPLACE "GLIBC_" "" version ${version})
+    if(version VERSION_GREATER floor)
+      set(floor ${version})
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${FLOOR_FILE} "${floor}")
+list(LENGTH libraries count)
+message(STATUS "Carried runtime: ${count} libraries from ${packages}; needs C library ${floor} or newer")
