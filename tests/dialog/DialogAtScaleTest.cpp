@@ -80,12 +80,14 @@ TEST_F(DialogAtScale, LargeFolderFillsWhileTheDialogAnswers)
         EXPECT_EQ(TypedName(d), "*.TXT0");
         // A file chosen among the first rows stays chosen as the others arrive around it.
         auto* list = Part<QTreeView>(d, "list");
+        ASSERT_TRUE(WaitFor([&] { return list->model()->rowCount() > 2; })) << "no rows arrived";
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
         QString chosen = TypedName(d);
         EXPECT_TRUE(chosen.endsWith(".txt")) << chosen.toStdString();
         EXPECT_TRUE(d.Listing());
         EXPECT_EQ(Listed(d).size(), kNotes + 1);
         EXPECT_EQ(CurrentName(d), chosen);
+        list->scrollToTop();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
 
         QTest::keyClick(list, Qt::Key_Return);  // into "more", out again
