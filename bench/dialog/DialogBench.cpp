@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QTimer>
-#include <QTreeView>
 
 #include "platform/win32/FileOpenDialog.h"
 
@@ -117,7 +117,7 @@ private:
             dialog_ = QApplication::activeModalWidget();
             if (!dialog_)
                 return;
-            list_ = dialog_->findChild<QTreeView*>(ours_ ? "list" : "treeView");
+            list_ = dialog_->findChild<QAbstractItemView*>(ours_ ? "list" : "treeView");
             if (list_)
                 list_->viewport()->installEventFilter(this);
         }
@@ -143,7 +143,7 @@ private:
     int expected_;
     QTimer ticker_;
     QWidget* dialog_ = nullptr;
-    QTreeView* list_ = nullptr;
+    QAbstractItemView* list_ = nullptr;
     bool shown_ = false;
     Clock::time_point start_, last_, settled_;
 };

@@ -26,8 +26,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStylePainter>
+#include <QTableView>
 #include <QToolButton>
-#include <QTreeView>
 #include <QWindow>
 
 #include "platform/win32/FolderModel.h"
@@ -77,6 +77,36 @@ protected:
 
 private:
     Qt::TextElideMode mode_;
+};
+
+// The list of a folder's entries: a table of rows of one height, which keeps nothing per
+// row but the height of its header's sections, so a folder of a million files costs
+// no more in the view than a few bytes a row. Rows are picked whole; the keys move from
+// row to row and leave the columns alone, as in a list.
+class RowList : public QTableView {
+public:
+    explicit RowList(QWidget* parent) : QTableView(parent)
+    {
+        setShowGrid(false);
+        setWordWrap(false);
+        setTabKeyNavigation(false);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveLeft || action == MoveRight || action == MoveNext || action == MovePrevious)
+            return currentIndex();
+        QModelIndex to = QTableView::moveCursor(action, modifiers);
+        return to.isValid() ? to.siblingAtColumn(0) : to;
+    }
 };
 
 // Room for a column's widest usual text, its margins and the sort mark.
@@ -142,17 +172,13 @@ void FileOpenDialog::BuildWidgets()
 
     model_ =
         new FolderModel(style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon), this);
-    list_ = new QTreeView(this);
+    list_ = new RowList(this);
     list_->setObjectName("list");
     list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setItemsExpandable(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(true);
     list_->sortByColumn(FolderModel::NameColumn, Qt::AscendingOrder);
-    QHeaderView* header = list_->header();
+    QHeaderView* header = list_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(FolderModel::NameColumn, QHeaderView::Stretch);
     // Fixed widths: measuring every row's text would cost as much as the rows.
@@ -226,13 +252,13 @@ void FileOpenDialog::Connect()
     connect(up_, &QToolButton::clicked, this, &FileOpenDialog::GoUp);
     connect(lookIn_, &QComboBox::activated, this,
             [this](int index) { Navigate(lookIn_->itemData(index).toByteArray().toStdString()); });
-    connect(list_, &QTreeView::activated, this, &FileOpenDialog::ActivateItem);
+    connect(list_, &QTableView::activated, this, &FileOpenDialog::ActivateItem);
     // A row the keys move to, and a row clicked, even the one that is current already.
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!settingCurrent_)
             TakeRow(current);
     });
-    connect(list_, &QTreeView::pressed, this, &FileOpenDialog::TakeRow);
+    connect(list_, &QTableView::pressed, this, &FileOpenDialog::TakeRow);
     connect(name_, &QLineEdit::textEdited, this, [this] {
         given_.reset();
         ForgetLookUp();

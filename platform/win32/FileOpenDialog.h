@@ -17,7 +17,7 @@ class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QToolButton;
-class QTreeView;
+class QTableView;
 
 class FileOpenDialog : public QDialog {
     Q_OBJECT
@@ -78,7 +78,7 @@ private:
     QComboBox* lookIn_ = nullptr;
     QToolButton* up_ = nullptr;
     FolderModel* model_ = nullptr;
-    QTreeView* list_ = nullptr;
+    QTableView* list_ = nullptr;
     QLabel* message_ = nullptr;  // over the list, when the folder cannot be read
     QLineEdit* name_ = nullptr;
     QComboBox* types_ = nullptr;

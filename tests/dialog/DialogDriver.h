@@ -5,9 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <functional>
 #include <ostream>
 
@@ -66,7 +66,7 @@ inline QStringList Listed(FileOpenDialog& dialog, int column = 0)
 {
     AwaitListing(dialog);
     QStringList texts;
-    auto* list = Part<QTreeView>(dialog, "list");
+    auto* list = Part<QTableView>(dialog, "list");
     for (int row = 0; list && row < list->model()->rowCount(); ++row)
         texts << list->model()->index(row, column).data().toString();
     return texts;
@@ -75,7 +75,7 @@ inline QStringList Listed(FileOpenDialog& dialog, int column = 0)
 inline QString CurrentName(FileOpenDialog& dialog)
 {
     AwaitListing(dialog);
-    return Part<QTreeView>(dialog, "list")->currentIndex().siblingAtColumn(0).data().toString();
+    return Part<QTableView>(dialog, "list")->currentIndex().siblingAtColumn(0).data().toString();
 }
 
 inline QString TypedName(FileOpenDialog& dialog)
@@ -124,7 +124,7 @@ inline void TypeName(FileOpenDialog& dialog, const QString& text)
 inline void ClickRow(FileOpenDialog& dialog, const QString& name)
 {
     AwaitListing(dialog);
-    auto* list = Part<QTreeView>(dialog, "list");
+    auto* list = Part<QTableView>(dialog, "list");
     QAbstractItemModel* model = list->model();
     QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
     if (found.isEmpty()) {

@@ -203,7 +203,7 @@ TEST_F(DialogTest, FoldersAreEnteredAndLeftFromTheKeyboard)
         TypeName(d, "sub");
         EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
         EXPECT_EQ(TypedName(d), "");
-        auto* list = Part<QTreeView>(d, "list");
+        auto* list = Part<QTableView>(d, "list");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Backspace);
         EXPECT_EQ(d.Folder(), Path("Free Games"));
