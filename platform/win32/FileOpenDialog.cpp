@@ -104,6 +104,9 @@ protected:
     {
         if (action == MoveLeft || action == MoveRight || action == MoveNext || action == MovePrevious)
             return currentIndex();
+        // Home and End go to the first and last row, as a table does only with Ctrl.
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
         QModelIndex to = QTableView::moveCursor(action, modifiers);
         return to.isValid() ? to.siblingAtColumn(0) : to;
     }

@@ -213,7 +213,10 @@ TEST_F(DialogTest, FoldersAreEnteredAndLeftFromTheKeyboard)
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(list, Qt::Key_Backspace);
         AwaitListing(d);
-        QTest::keyClick(list, Qt::Key_Down);  // sub, then Alpha.qvx
+        QTest::keyClick(list, Qt::Key_End);
+        EXPECT_EQ(TypedName(d), "Mixed.QvX");
+        QTest::keyClick(list, Qt::Key_Home);  // sub, then Alpha.qvx
+        QTest::keyClick(list, Qt::Key_Down);
         EXPECT_EQ(TypedName(d), "Alpha.qvx");
         QTest::keyClick(list, Qt::Key_Return);
     });
