@@ -73,8 +73,9 @@ TEST_F(DialogAtScale, LargeFolderFillsWhileTheDialogAnswers)
         EXPECT_EQ(names.last(), "29999.qvx");
 
         // A typed mask lists the folder anew; the keys and buttons answer meanwhile.
+        // (The reading may be over by the time the typed mask is acted on; that the
+        // dialog answers while a folder is still read, the slow-medium test shows.)
         TypeName(d, "*.TXT");
-        EXPECT_TRUE(d.Listing());
         QTest::keyClick(Part<QLineEdit>(d, "fileName"), Qt::Key_End);
         QTest::keyClicks(Part<QLineEdit>(d, "fileName"), "0");
         EXPECT_EQ(TypedName(d), "*.TXT0");
@@ -84,7 +85,6 @@ TEST_F(DialogAtScale, LargeFolderFillsWhileTheDialogAnswers)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
         QString chosen = TypedName(d);
         EXPECT_TRUE(chosen.endsWith(".txt")) << chosen.toStdString();
-        EXPECT_TRUE(d.Listing());
         EXPECT_EQ(Listed(d).size(), kNotes + 1);
         EXPECT_EQ(CurrentName(d), chosen);
         list->scrollToTop();
