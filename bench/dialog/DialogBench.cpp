@@ -1,14 +1,18 @@
 // The file-open dialog on large folders, against Qt's own file dialog (not the desktop's,
-// detail view) on the same folders in the same run. For each folder and dialog it
-// measures: the time from the command to the first rows painted, the time until every
-// row is in, the longest stall of the event loop from the list's first paint on (a timer
-// that should tick every 2 ms), and the resident memory added while the dialog is open
-// and after it closed.
-// Each measurement runs in a fresh process of its own, so one dialog's memory and caches
-// do not count against the other; the two take turns.
+// detail view) on the same folders in the same run, and against the floor: the folder
+// read with the bare system calls underneath any listing, getdents64 and fstatat, into
+// one buffer of names. For each folder and dialog it measures: the time from the command
+// to the first rows painted, the time until every row is in, the longest stall of the
+// event loop from the list's first paint on (a timer that should tick every 2 ms), and
+// the resident memory added while the dialog is open and after it closed. The floor has
+// no window: its first rows are the first batch read, and it has no stall.
+// Each measurement runs in a fresh process of its own, so one's memory and caches do not
+// count against another; they take turns.
 // Usage: dialog-bench [--rounds N] [file counts...]   (default: 3 rounds; 100 1000 10000 100000)
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -20,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QTimer>
-#include <QTreeView>
 
 #include "platform/win32/FileOpenDialog.h"
 
@@ -113,7 +117,7 @@ private:
             dialog_ = QApplication::activeModalWidget();
             if (!dialog_)
                 return;
-            list_ = dialog_->findChild<QTreeView*>(ours_ ? "list" : "treeView");
+            list_ = dialog_->findChild<QAbstractItemView*>(ours_ ? "list" : "treeView");
             if (list_)
                 list_->viewport()->installEventFilter(this);
         }
@@ -139,7 +143,7 @@ private:
     int expected_;
     QTimer ticker_;
     QWidget* dialog_ = nullptr;
-    QTreeView* list_ = nullptr;
+    QAbstractItemView* list_ = nullptr;
     bool shown_ = false;
     Clock::time_point start_, last_, settled_;
 };
@@ -191,8 +195,71 @@ int Child(bool ours, const std::string& folder, int expected)
     return 0;
 }
 
+bool EndsInQvx(std::string_view name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string_view ext = name.substr(name.size() - 4);
+    return ext[0] == '.' && (ext[1] | 0x20) == 'q' && (ext[2] | 0x20) == 'v' && (ext[3] | 0x20) == 'x';
+}
+
+// The floor, in this process: the matching files of the folder with their size and time,
+// names in one buffer, each row a few numbers.
+int Floor(const std::string& folder, int expected)
+{
+    struct Row {
+        std::uint32_t name;  // offset in the buffer
+        std::int64_t size, modified;
+    };
+    long base = ResidentKiB();
+    auto start = Clock::now();
+    Result r;
+    std::string names;
+    std::vector<Row> rows;
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    alignas(8) static char buffer[32 * 1024];
+    for (long n; fd >= 0 && (n = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;) {
+        for (long at = 0; at < n;) {
+            struct Dirent {
+                std::uint64_t ino;
+                std::int64_t off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const auto* d = reinterpret_cast<const Dirent*>(buffer + at);
+            at += d->reclen;
+            std::string_view name = d->name;
+            struct stat st;
+            if (name.front() == '.' || !EndsInQvx(name) || fstatat(fd, d->name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            rows.push_back({static_cast<std::uint32_t>(names.size()), st.st_size, st.st_mtim.tv_sec});
+            names.append(name).push_back('\0');
+        }
+        if (r.firstRows == 0 && !rows.empty())
+            r.firstRows = Millis(Clock::now() - start);
+    }
+    r.allRows = Millis(Clock::now() - start);
+    r.openKiB = ResidentKiB() - base;
+    if (fd >= 0)
+        close(fd);
+    bool complete = static_cast<int>(rows.size()) == expected;
+    names = {};
+    rows = {};
+    names.shrink_to_fit();
+    rows.shrink_to_fit();
+    r.closedKiB = ResidentKiB() - base;
+    if (!complete)
+        return 2;
+    std::printf("%.1f %.1f %.1f %ld %ld\n", r.firstRows, r.allRows, r.stall, r.openKiB, r.closedKiB);
+    return 0;
+}
+
+enum Kind { Ours, QtDialog, Bare, Kinds };
+const char* const kKindNames[Kinds] = {"ours", "qt", "floor"};
+
 // Runs one measurement in a process of its own and reads its result line.
-bool Measure(const char* self, bool ours, const std::string& folder, int expected, Result& out)
+bool Measure(const char* self, Kind which, const std::string& folder, int expected, Result& out)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -202,7 +269,7 @@ bool Measure(const char* self, bool ours, const std::string& folder, int expecte
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::string count = std::to_string(expected);
-    std::string kind = ours ? "ours" : "qt";
+    std::string kind = kKindNames[which];
     char* argv[] = {const_cast<char*>(self),
                     const_cast<char*>("--child"),
                     kind.data(),
@@ -253,8 +320,11 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+        if (std::strcmp(argv[2], "floor") == 0)
+            return Floor(argv[3], std::atoi(argv[4]));
         return Child(std::strcmp(argv[2], "ours") == 0, argv[3], std::atoi(argv[4]));
+    }
 
     int rounds = 3;
     std::vector<int> counts;
@@ -274,38 +344,40 @@ int main(int argc, char** argv)
         return 1;
     fs::path root = pattern;
 
-    std::printf("%d rounds, medians; times in ms, memory in MiB; ours / QFileDialog\n", rounds);
-    std::printf("%8s | %-19s | %-19s | %-19s | %-19s | %s\n", "files", "first rows shown", "all rows in",
-                "longest stall", "memory added, open", "after close");
+    std::printf("%d rounds, medians; times in ms, memory in MiB; floor: getdents64 + fstatat, no window\n", rounds);
+    const char* const metrics[5] = {"first rows shown", "all rows in", "longest stall", "memory added, open",
+                                    "memory after close"};
     int failures = 0;
     for (int count : counts) {
         fs::path folder = root / std::to_string(count);
         int matching = MakeFolder(folder, count);
-        std::vector<double> v[2][5];
+        std::vector<double> v[Kinds][5];
         for (int round = 0; round < rounds; ++round) {
-            for (int turn = 0; turn < 2; ++turn) {
-                bool ours = (round + turn) % 2 == 0;
+            for (int turn = 0; turn < Kinds; ++turn) {
+                auto which = static_cast<Kind>((round + turn) % Kinds);
                 Result r;
-                if (!Measure(self.c_str(), ours, folder, matching, r)) {
-                    std::fprintf(stderr, "%s dialog failed on %d files\n", ours ? "our" : "Qt's", count);
+                if (!Measure(self.c_str(), which, folder, matching, r)) {
+                    std::fprintf(stderr, "%s failed on %d files\n", kKindNames[which], count);
                     ++failures;
                     continue;
                 }
                 double values[5] = {r.firstRows, r.allRows, r.stall, r.openKiB / 1024.0, r.closedKiB / 1024.0};
                 for (int k = 0; k < 5; ++k)
-                    v[ours ? 0 : 1][k].push_back(values[k]);
+                    v[which][k].push_back(values[k]);
             }
         }
-        if (v[0][0].empty() || v[1][0].empty())
+        if (v[Ours][0].empty() || v[QtDialog][0].empty() || v[Bare][0].empty())
             continue;
-        auto cell = [&](int k) {
-            double a = Median(v[0][k]), b = Median(v[1][k]);
-            char text[64];
-            std::snprintf(text, sizeof text, "%7.1f %7.1f %4.2fx", a, b, b > 0 ? a / b : 0.0);
-            return std::string(text);
-        };
-        std::printf("%8d | %s | %s | %s | %s | %5.1f %5.1f\n", count, cell(0).c_str(), cell(1).c_str(), cell(2).c_str(),
-                    cell(3).c_str(), Median(v[0][4]), Median(v[1][4]));
+        std::printf("\n%d files, %d listed   %10s %10s %10s %9s %10s\n", count, matching, "ours", "QFileDialog",
+                    "floor", "ours/Qt", "ours/floor");
+        for (int k = 0; k < 5; ++k) {
+            double ours = Median(v[Ours][k]), qt = Median(v[QtDialog][k]), bare = Median(v[Bare][k]);
+            std::printf("  %-22s %10.1f %10.1f %10.1f %8.2fx", metrics[k], ours, qt, bare, qt > 0 ? ours / qt : 0.0);
+            if (k == 2 || bare <= 0)
+                std::printf(" %10s\n", "-");
+            else
+                std::printf(" %9.2fx\n", ours / bare);
+        }
         fs::remove_all(folder);
     }
     fs::remove_all(root);

@@ -3,15 +3,15 @@
 #include "platform/win32/FrameExtents.h"
 #include "platform/win32/ModalScope.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,22 +26,30 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStylePainter>
+#include <QTableView>
 #include <QToolButton>
-#include <QTreeView>
 #include <QWindow>
 
 #include "platform/win32/FolderModel.h"
+#include "platform/win32/ReturnAddress.h"
 
 namespace {
 
 bool IsFolder(const std::string& path)
 {
-    return QFileInfo(QString::fromStdString(path)).isDir();
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsFile(const std::string& path)
 {
-    return QFileInfo(QString::fromStdString(path)).isFile();
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString Readable(const std::string& name)
+{
+    return QString::fromStdString(openfile::ReadableName(name));
 }
 
 // A drop-down list whose closed box shortens a long text instead of growing with it, so
@@ -71,6 +79,39 @@ private:
     Qt::TextElideMode mode_;
 };
 
+// The list of a folder's entries: a table of rows of one height, which keeps nothing per
+// row but the height of its header's sections, so a folder of a million files costs
+// no more in the view than a few bytes a row. Rows are picked whole; the keys move from
+// row to row and leave the columns alone, as in a list.
+class RowList : public QTableView {
+public:
+    explicit RowList(QWidget* parent) : QTableView(parent)
+    {
+        setShowGrid(false);
+        setWordWrap(false);
+        setTabKeyNavigation(false);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveLeft || action == MoveRight || action == MoveNext || action == MovePrevious)
+            return currentIndex();
+        // Home and End go to the first and last row, as a table does only with Ctrl.
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        QModelIndex to = QTableView::moveCursor(action, modifiers);
+        return to.isValid() ? to.siblingAtColumn(0) : to;
+    }
+};
+
 // Room for a column's widest usual text, its margins and the sort mark.
 int ColumnWidth(const QFontMetrics& metrics, const QString& sample)
 {
@@ -79,7 +120,8 @@ int ColumnWidth(const QFontMetrics& metrics, const QString& sample)
 
 }  // namespace
 
-FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent) : QDialog(parent), request_(request)
+FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent)
+    : QDialog(parent), request_(request), address_(ReturnAddress::Of(this))
 {
     setWindowTitle(request_.title.empty() ? QStringLiteral("Open") : QString::fromStdString(request_.title));
     // A dialog's title bar: a close button and nothing else.
@@ -88,9 +130,22 @@ FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent
     BuildWidgets();
     BuildLayout();
     Connect();
-    name_->setText(QString::fromStdString(request_.start.name));
-    Navigate(QString::fromStdString(request_.start.folder));
+    name_->setText(Readable(request_.start.name));
+    if (!request_.start.name.empty())
+        given_ = request_.start.name;
+    Navigate(request_.start.folder);
     name_->setFocus();
+}
+
+FileOpenDialog::~FileOpenDialog()
+{
+    // A look-up still under way finds nobody to tell.
+    address_->Drop();
+}
+
+QString FileOpenDialog::Folder() const
+{
+    return Readable(folder_);
 }
 
 void FileOpenDialog::changeEvent(QEvent* event)
@@ -120,17 +175,13 @@ void FileOpenDialog::BuildWidgets()
 
     model_ =
         new FolderModel(style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon), this);
-    list_ = new QTreeView(this);
+    list_ = new RowList(this);
     list_->setObjectName("list");
     list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setItemsExpandable(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(true);
     list_->sortByColumn(FolderModel::NameColumn, Qt::AscendingOrder);
-    QHeaderView* header = list_->header();
+    QHeaderView* header = list_->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(FolderModel::NameColumn, QHeaderView::Stretch);
     // Fixed widths: measuring every row's text would cost as much as the rows.
@@ -202,19 +253,23 @@ void FileOpenDialog::BuildLayout()
 void FileOpenDialog::Connect()
 {
     connect(up_, &QToolButton::clicked, this, &FileOpenDialog::GoUp);
-    connect(lookIn_, &QComboBox::activated, this, [this](int index) { Navigate(lookIn_->itemData(index).toString()); });
-    connect(list_, &QTreeView::activated, this, &FileOpenDialog::ActivateItem);
+    connect(lookIn_, &QComboBox::activated, this,
+            [this](int index) { Navigate(lookIn_->itemData(index).toByteArray().toStdString()); });
+    connect(list_, &QTableView::activated, this, &FileOpenDialog::ActivateItem);
+    // A row the keys move to, and a row clicked, even the one that is current already.
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (settingCurrent_)
-            return;
-        autoCurrent_ = false;
-        if (current.isValid() && !model_->IsFolder(current.row()))
-            name_->setText(model_->Name(current.row()));
+        if (!settingCurrent_)
+            TakeRow(current);
+    });
+    connect(list_, &QTableView::pressed, this, &FileOpenDialog::TakeRow);
+    connect(name_, &QLineEdit::textEdited, this, [this] {
+        given_.reset();
+        ForgetLookUp();
     });
     connect(model_, &FolderModel::Changed, this, &FileOpenDialog::ShowArrived);
     connect(types_, &QComboBox::currentIndexChanged, this, [this] {
         typedMasks_.reset();
-        FillList(QString());
+        FillList({});
     });
     connect(open_, &QPushButton::clicked, this, &FileOpenDialog::OpenTyped);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -248,32 +303,30 @@ void FileOpenDialog::showEvent(QShowEvent* event)
     activateWindow();
 }
 
-void FileOpenDialog::Navigate(const QString& folder, const QString& select)
+void FileOpenDialog::Navigate(const std::string& folder, const std::string& select)
 {
-    folder_ = QDir::cleanPath(folder);
+    // Paths are taken apart as text: nothing here waits for the medium.
+    folder_ = openfile::Absolute(folder, "/");
+    ForgetLookUp();
     FillLookIn();
     FillList(select);
-    up_->setEnabled(!QDir(folder_).isRoot());
+    up_->setEnabled(folder_ != "/");
 }
 
 void FileOpenDialog::FillLookIn()
 {
     QSignalBlocker block(lookIn_);
     lookIn_->clear();
-    QStringList chain;
-    for (QDir dir(folder_);;) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
-    for (const QString& folder : chain)
-        lookIn_->addItem(style()->standardIcon(QStyle::SP_DirIcon), QDir::toNativeSeparators(folder), folder);
-    lookIn_->setCurrentIndex(chain.size() - 1);
+    std::vector<std::string> chain = openfile::FolderChain(folder_);
+    for (const std::string& folder : chain)
+        lookIn_->addItem(style()->standardIcon(QStyle::SP_DirIcon), Readable(folder),
+                         QByteArray::fromStdString(folder));
+    lookIn_->setCurrentIndex(static_cast<int>(chain.size()) - 1);
 }
 
-void FileOpenDialog::FillList(const QString& select)
+void FileOpenDialog::FillList(const std::string& select)
 {
-    wanted_ = select.isEmpty() ? name_->text() : select;
+    wanted_ = !select.empty() ? select : given_ ? *given_ : name_->text().toStdString();
     autoCurrent_ = true;
     settingCurrent_ = true;
     model_->List(folder_, Masks());
@@ -292,7 +345,7 @@ void FileOpenDialog::ShowArrived()
     if (!autoCurrent_ || model_->rowCount() == 0)
         return;
     // The keys start at the first row, but only a named item is shown as chosen.
-    int wanted = wanted_.isEmpty() ? -1 : model_->Find(wanted_);
+    int wanted = wanted_.empty() ? -1 : model_->Find(wanted_);
     if (wanted >= 0) {
         SetCurrent(model_->index(wanted, 0), true);
         autoCurrent_ = false;
@@ -333,17 +386,55 @@ std::vector<std::string> FileOpenDialog::Masks() const
 
 void FileOpenDialog::ActivateItem(const QModelIndex& index)
 {
-    QString path = model_->Path(index.row());
+    std::string path = model_->Path(index.row());
     if (model_->IsFolder(index.row()))
         Navigate(path);
     else
         Confirm(path);
 }
 
+void FileOpenDialog::TakeRow(const QModelIndex& index)
+{
+    autoCurrent_ = false;
+    if (!index.isValid() || model_->IsFolder(index.row()))
+        return;
+    given_ = model_->NameBytes(index.row());
+    name_->setText(model_->Name(index.row()));
+    ForgetLookUp();
+}
+
+void FileOpenDialog::ForgetLookUp()
+{
+    ++lookUp_;
+    lookingUp_ = false;
+}
+
 void FileOpenDialog::OpenTyped()
 {
-    openfile::Typed typed = openfile::InterpretTyped(name_->text().toStdString(), folder_.toStdString(),
-                                                     request_.defaultExt, IsFolder, IsFile);
+    // A name from a row, or the last choice, is that very file: nothing to interpret.
+    if (given_) {
+        Confirm(openfile::InFolder(folder_, *given_));
+        return;
+    }
+    // Finding a typed name in any case may read the whole folder, which in a huge one or
+    // on a slow medium takes its time; the dialog answers meanwhile, and acts on the
+    // answer unless the user went on to something else.
+    ForgetLookUp();
+    lookingUp_ = true;
+    std::thread([address = address_, this, lookUp = lookUp_, text = name_->text().toStdString(), folder = folder_,
+                 defExt = request_.defaultExt] {
+        openfile::Typed typed = openfile::InterpretTyped(text, folder, defExt, IsFolder, IsFile);
+        address->Post([this, lookUp, typed] {
+            if (lookUp != lookUp_)
+                return;
+            lookingUp_ = false;
+            ActOn(typed);
+        });
+    }).detach();
+}
+
+void FileOpenDialog::ActOn(const openfile::Typed& typed)
+{
     switch (typed.kind) {
     case openfile::TypedKind::Nothing:
         if (QModelIndex current = list_->currentIndex(); current.isValid()
@@ -353,31 +444,32 @@ void FileOpenDialog::OpenTyped()
         break;
     case openfile::TypedKind::Folder:
         name_->clear();
-        Navigate(QString::fromStdString(typed.path));
+        given_.reset();
+        Navigate(typed.path);
         break;
     case openfile::TypedKind::Masks:
         typedMasks_ = typed.masks;
-        FillList(QString());
+        FillList({});
         name_->selectAll();
         break;
     case openfile::TypedKind::File:
-        Confirm(QString::fromStdString(typed.path));
+        Confirm(typed.path);
         break;
     }
 }
 
-void FileOpenDialog::Confirm(const QString& path)
+void FileOpenDialog::Confirm(const std::string& path)
 {
-    choice_ = {path.toStdString(), std::max(types_->currentIndex(), 0)};
+    choice_ = {path, std::max(types_->currentIndex(), 0)};
     accept();
 }
 
 void FileOpenDialog::GoUp()
 {
-    QDir dir(folder_);
-    QString from = dir.dirName();
-    if (dir.cdUp())
-        Navigate(dir.absolutePath(), from);
+    if (folder_ == "/")
+        return;
+    std::size_t slash = folder_.rfind('/');
+    Navigate(slash == 0 ? "/" : folder_.substr(0, slash), folder_.substr(slash + 1));
 }
 
 namespace {

@@ -3,27 +3,34 @@
 // files, a file-name field and the list of file types. The list fills while the folder
 // is read, so a folder of any size leaves the window answering.
 #include <QDialog>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/win32/OpenFileName.h"
 
 class FolderModel;
+class ReturnAddress;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QToolButton;
-class QTreeView;
+class QTableView;
 
 class FileOpenDialog : public QDialog {
     Q_OBJECT
 public:
     explicit FileOpenDialog(const openfile::Request& request, QWidget* parent = nullptr);
+    ~FileOpenDialog() override;
 
-    const QString& Folder() const { return folder_; }
+    // The shown folder, as shown.
+    QString Folder() const;
     // Whether the shown folder is still being read.
     bool Listing() const;
+    // Whether a typed name is still being looked up.
+    bool LookingUp() const { return lookingUp_; }
     // Valid once the dialog was accepted.
     const openfile::Choice& Chosen() const { return choice_; }
 
@@ -36,32 +43,42 @@ private:
     void BuildWidgets();
     void BuildLayout();
     void Connect();
-    // Shows a folder with the item named select current, else the typed name's item.
-    void Navigate(const QString& folder, const QString& select = QString());
+    // Shows a folder with the item named select current, else the file name's item.
+    void Navigate(const std::string& folder, const std::string& select = {});
     void FillLookIn();
-    void FillList(const QString& select);
+    void FillList(const std::string& select);
     // Rows arrived: the item to select may be among them, or the folder was unreadable.
     void ShowArrived();
     void SetCurrent(const QModelIndex& index, bool select);
     void ActivateItem(const QModelIndex& index);
+    // A file's row was picked: its name goes into the file-name field.
+    void TakeRow(const QModelIndex& index);
+    void ForgetLookUp();
     void PlaceMessage();
     void OpenTyped();
-    void Confirm(const QString& path);
+    void ActOn(const openfile::Typed& typed);
+    void Confirm(const std::string& path);
     void GoUp();
     std::vector<std::string> Masks() const;
 
     openfile::Request request_;
     openfile::Choice choice_;
-    QString folder_;
+    std::string folder_;                                  // as the file system holds it
     std::optional<std::vector<std::string>> typedMasks_;  // a typed wildcard overrides the type
-    QString wanted_;                                      // the name to select once its row arrives
-    bool autoCurrent_ = false;                            // the current row is ours to move, not the user's choice
+    // The name behind the file-name field's text when a row or the last choice put it
+    // there, as the file system holds it; none once the user edits the text.
+    std::optional<std::string> given_;
+    std::string wanted_;  // the name to select once its row arrives
+    std::shared_ptr<ReturnAddress> address_;
+    int lookUp_ = 0;  // numbers the look-ups of typed names; only the latest one acts
+    bool lookingUp_ = false;
+    bool autoCurrent_ = false;  // the current row is ours to move, not the user's choice
     bool settingCurrent_ = false;
 
     QComboBox* lookIn_ = nullptr;
     QToolButton* up_ = nullptr;
     FolderModel* model_ = nullptr;
-    QTreeView* list_ = nullptr;
+    QTableView* list_ = nullptr;
     QLabel* message_ = nullptr;  // over the list, when the folder cannot be read
     QLineEdit* name_ = nullptr;
     QComboBox* types_ = nullptr;

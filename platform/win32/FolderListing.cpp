@@ -2,10 +2,13 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
-#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "platform/win32/ReturnAddress.h"
 
 namespace {
 
@@ -13,8 +16,8 @@ using Clock = std::chrono::steady_clock;
 using openfile::FolderEntry;
 using openfile::FolderReader;
 
-// What is read before the dialog shows: enough for the folders of a disc, little enough
-// that a large or slow folder cannot hold up the user interface.
+// The first rows go over after this many entries or this long, whichever comes first,
+// so a small folder arrives whole and a large or slow one shows its start at once.
 constexpr std::size_t kFirstEntries = 512;
 constexpr auto kFirstTime = std::chrono::milliseconds(20);
 // A slow medium still shows progress this often.
@@ -37,92 +40,84 @@ void Merge(std::vector<FolderEntry>& sorted, std::vector<FolderEntry>& fresh)
 
 }  // namespace
 
-FolderListing::FolderListing(const QString& folder, std::vector<std::string> masks, QObject* parent)
-    : QObject(parent), reader_(QFile::encodeName(folder).toStdString(), std::move(masks))
-{
-    std::vector<FolderEntry> fresh;
-    FolderEntry entry;
-    FolderReader::Step step = FolderReader::Step::Skipped;
-    const auto until = Clock::now() + kFirstTime;
-    for (std::size_t seen = 0; seen < kFirstEntries && Clock::now() < until; ++seen) {
-        step = reader_.Next(entry);
-        if (step == FolderReader::Step::End)
-            break;
-        if (step == FolderReader::Step::Listed)
-            fresh.push_back(std::move(entry));
+// What the listing and its thread share; whichever of them goes last frees it.
+struct FolderListing::Shared {
+    std::shared_ptr<ReturnAddress> address;
+    std::mutex mutex;
+    Progress pending;
+    bool announced = false;  // an Arrived is on its way and not yet taken
+
+    void Publish(std::vector<FolderEntry> entries, bool finished, int error, FolderListing* listing)
+    {
+        bool announce = false;
+        {
+            std::lock_guard lock(mutex);
+            // A hand-over that the user interface has not taken yet is simply replaced.
+            pending.entries = std::move(entries);
+            pending.finished = finished;
+            pending.error = error;
+            announce = !std::exchange(announced, true);
+        }
+        if (announce)
+            address->Post([listing] { emit listing->Arrived(); });
     }
-    Merge(read_, fresh);
-    bool finished = step == FolderReader::Step::End;
-    pending_.entries = read_;
-    pending_.finished = finished;
-    pending_.error = reader_.Error();
-    if (finished)
-        read_ = {};
-    else
-        thread_ = std::jthread([this](std::stop_token stop) { Read(stop); });
+
+    void Read(const std::string& folder, std::vector<std::string> masks, FolderListing* listing)
+    {
+        // The reading gives way to the user interface when the two want the same processor.
+        setpriority(PRIO_PROCESS, gettid(), 10);
+        FolderReader reader(folder, std::move(masks));
+        std::vector<FolderEntry> read, fresh;
+        FolderEntry entry;
+        const auto started = Clock::now();
+        auto published = started;
+        while (!address->Dropped()) {
+            FolderReader::Step step = reader.Next(entry);
+            if (step == FolderReader::Step::Listed)
+                fresh.push_back(std::move(entry));
+            bool end = step == FolderReader::Step::End;
+            // Each hand-over doubles the list, so the user interface rearranges its rows a
+            // few times only; on a slow medium one goes after a while if it adds an eighth.
+            auto now = Clock::now();
+            bool due = fresh.size() >= std::max(read.size(), kFirstEntries)
+                       || (!fresh.empty() && fresh.size() * 8 >= read.size()
+                           && now - published >= (read.empty() ? kFirstTime : kPublishEvery));
+            if (!end && !due)
+                continue;
+            Merge(read, fresh);
+            if (end) {
+                Publish(std::move(read), true, reader.Error(), listing);
+                return;
+            }
+            Publish(read, false, 0, listing);
+            published = now;
+        }
+    }
+};
+
+FolderListing::FolderListing(const std::string& folder, std::vector<std::string> masks, QObject* parent)
+    : QObject(parent), shared_(std::make_shared<Shared>())
+{
+    shared_->address = ReturnAddress::Of(this);
+    // Nobody waits for the thread: it holds what it uses, and the folder it opened is
+    // closed when it ends.
+    std::thread([shared = shared_, folder, masks = std::move(masks), this]() mutable {
+        shared->Read(folder, std::move(masks), this);
+    }).detach();
 }
 
 FolderListing::~FolderListing()
 {
-    if (thread_.joinable()) {
-        thread_.request_stop();
-        thread_.join();
-    }
+    shared_->address->Drop();
 }
 
 FolderListing::Progress FolderListing::Take()
 {
-    std::lock_guard lock(mutex_);
-    Progress taken = std::move(pending_);
-    pending_ = {};
-    pending_.finished = taken.finished;
-    pending_.error = taken.error;
+    std::lock_guard lock(shared_->mutex);
+    Progress taken = std::move(shared_->pending);
+    shared_->pending = {};
+    shared_->pending.finished = taken.finished;
+    shared_->pending.error = taken.error;
+    shared_->announced = false;
     return taken;
-}
-
-void FolderListing::Read(std::stop_token stop)
-{
-    // The reading gives way to the user interface when the two want the same processor.
-    setpriority(PRIO_PROCESS, gettid(), 10);
-    std::vector<FolderEntry> fresh;
-    FolderEntry entry;
-    auto published = Clock::now();
-    while (!stop.stop_requested()) {
-        FolderReader::Step step = reader_.Next(entry);
-        if (step == FolderReader::Step::Listed)
-            fresh.push_back(std::move(entry));
-        bool end = step == FolderReader::Step::End;
-        // Each hand-over doubles the list, so the user interface rearranges its rows a
-        // few times only; on a slow medium one goes after a while if it adds an eighth.
-        bool due = fresh.size() >= std::max(read_.size(), kFirstEntries)
-                   || (!fresh.empty() && fresh.size() * 8 >= read_.size() && Clock::now() - published >= kPublishEvery);
-        if (!end && !due)
-            continue;
-        Merge(read_, fresh);
-        if (stop.stop_requested())
-            return;
-        if (end) {
-            Publish(std::move(read_), true);
-            read_ = {};
-            return;
-        }
-        Publish(read_, false);
-        published = Clock::now();
-    }
-}
-
-void FolderListing::Publish(std::vector<FolderEntry> entries, bool finished)
-{
-    bool notify = false;
-    {
-        std::lock_guard lock(mutex_);
-        // A hand-over that the user interface has not taken yet is simply replaced.
-        notify = !pending_.entries;
-        pending_.entries = std::move(entries);
-        pending_.finished = finished;
-        pending_.error = reader_.Error();
-    }
-    // The listing outlives this thread, which it joins before it goes.
-    if (notify)
-        QMetaObject::invokeMethod(this, &FolderListing::Arrived, Qt::QueuedConnection);
 }

@@ -1,23 +1,23 @@
 #pragma once
-// The reading of one folder for the file-open dialog. The first entries are read at once,
-// so a small folder is complete before the dialog shows; the rest is read on a thread of
-// its own, which hands over the entries in name order as they grow, and stops when the
-// listing is dropped.
+// The reading of one folder for the file-open dialog, all of it on a thread of its own:
+// the folder is opened and read there, and the entries are handed over in name order as
+// they grow. A listing that is dropped returns at once; its thread notices when its
+// current read is over, however long the medium takes, and ends on its own.
 #include <QObject>
-#include <QString>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/win32/FolderReader.h"
 
+class ReturnAddress;
+
 class FolderListing : public QObject {
     Q_OBJECT
 public:
-    FolderListing(const QString& folder, std::vector<std::string> masks, QObject* parent = nullptr);
-    // Stops the reading thread and waits for it, which takes at most one entry's read.
+    // folder is a path as the file system takes it, in its own bytes.
+    FolderListing(const std::string& folder, std::vector<std::string> masks, QObject* parent = nullptr);
     ~FolderListing() override;
 
     struct Progress {
@@ -27,7 +27,7 @@ public:
         bool finished = false;
         int error = 0;  // errno of a folder that could not be read
     };
-    // What arrived since the last call. Entries read at construction are there at once.
+    // What arrived since the last call.
     Progress Take();
 
 signals:
@@ -35,12 +35,6 @@ signals:
     void Arrived();
 
 private:
-    void Read(std::stop_token stop);
-    void Publish(std::vector<openfile::FolderEntry> entries, bool finished);
-
-    openfile::FolderReader reader_;
-    std::vector<openfile::FolderEntry> read_;  // the reader's own, sorted
-    std::mutex mutex_;
-    Progress pending_;
-    std::jthread thread_;
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
 };

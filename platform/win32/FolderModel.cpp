@@ -1,12 +1,11 @@
 #include "platform/win32/FolderModel.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <utility>
 
 #include "platform/win32/FolderListing.h"
+#include "platform/win32/OpenFileName.h"
 
 using openfile::FolderEntry;
 
@@ -43,10 +42,11 @@ FolderModel::FolderModel(const QIcon& folderIcon, const QIcon& fileIcon, QObject
 
 FolderModel::~FolderModel() = default;
 
-void FolderModel::List(const QString& folder, std::vector<std::string> masks)
+void FolderModel::List(const std::string& folder, std::vector<std::string> masks)
 {
     beginResetModel();
-    // Stops the reading of the folder before, so nothing of it arrives any more.
+    // Drops the listing of the folder before, which ends on its own; nothing of it
+    // arrives any more.
     delete listing_;
     listing_ = nullptr;
     rows_ = {};
@@ -151,12 +151,12 @@ int FolderModel::RowOf(const FolderEntry& entry) const
 
 QString FolderModel::Name(int row) const
 {
-    return QFile::decodeName(rows_[row].name.c_str());
+    return QString::fromStdString(openfile::ReadableName(rows_[row].name));
 }
 
-QString FolderModel::Path(int row) const
+std::string FolderModel::Path(int row) const
 {
-    return QDir(folder_).absoluteFilePath(Name(row));
+    return openfile::InFolder(folder_, rows_[row].name);
 }
 
 bool FolderModel::IsFolder(int row) const
@@ -164,10 +164,9 @@ bool FolderModel::IsFolder(int row) const
     return rows_[row].folder;
 }
 
-int FolderModel::Find(const QString& name) const
+int FolderModel::Find(const std::string& name) const
 {
-    const std::string wanted = QFile::encodeName(name).toStdString();
-    auto at = std::find_if(rows_.begin(), rows_.end(), [&](const FolderEntry& e) { return e.name == wanted; });
+    auto at = std::find_if(rows_.begin(), rows_.end(), [&](const FolderEntry& e) { return e.name == name; });
     return at == rows_.end() ? -1 : static_cast<int>(at - rows_.begin());
 }
 

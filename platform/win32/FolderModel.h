@@ -20,18 +20,20 @@ public:
     FolderModel(const QIcon& folderIcon, const QIcon& fileIcon, QObject* parent = nullptr);
     ~FolderModel() override;
 
-    // Lists a folder anew, dropping the listing before. The entries read at once are rows
-    // on return; the rest follow, each arrival announced by Changed.
-    void List(const QString& folder, std::vector<std::string> masks);
+    // Lists a folder anew, given in its own bytes, dropping the listing before. Rows
+    // follow as they are read, each arrival announced by Changed.
+    void List(const std::string& folder, std::vector<std::string> masks);
     bool Listing() const { return listing_ != nullptr; }
     // Why the folder could not be read (an errno value), 0 when it could.
     int Error() const { return error_; }
 
+    // The name as shown; NameBytes and Path as the file system holds them.
     QString Name(int row) const;
-    QString Path(int row) const;
+    const std::string& NameBytes(int row) const { return rows_[row].name; }
+    std::string Path(int row) const;
     bool IsFolder(int row) const;
     // The row of the entry with this name, -1 when there is none (yet).
-    int Find(const QString& name) const;
+    int Find(const std::string& name) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -51,7 +53,7 @@ private:
     // The row of an entry with this name and kind, -1 when there is none.
     int RowOf(const openfile::FolderEntry& entry) const;
 
-    QString folder_;
+    std::string folder_;
     std::vector<openfile::FolderEntry> rows_;  // in the order shown
     std::vector<int> rowOfRank_;               // the row of each place in name order
     FolderListing* listing_ = nullptr;         // a child, while the folder is read

@@ -23,15 +23,22 @@ using FolderNames = std::function<std::vector<std::string>(const std::string& fo
 std::vector<std::string> ReadFolderNames(const std::string& folder);
 
 // The path with each of its names spelled as the file system holds them, or nothing when
-// one of them exists in no case at all. A relative path is taken against the current
-// directory and stays relative; separators, "." and ".." stay as they are.
+// it exists in no case at all. A relative path is taken against the current directory
+// and stays relative; separators, "." and ".." stay as they are.
 //
-// A name that exists as typed is kept, whatever it is, so the file the user named is
-// never traded for another one. Where it does not exist and several names in the folder
-// differ from it only in case, the first of them in byte order is taken: "GAME.QVX"
-// before "Game.qvx" before "game.QVX". A folder is read only for a name that does not
-// exist as typed, so a path that exists costs one look-up.
-std::optional<std::string> FindInAnyCase(std::string_view path, const FolderNames& names = ReadFolderNames);
+// A name that exists as typed is tried first, whatever it is, so the file the user named
+// is never traded for another one. Then, and where it does not exist, each name in its
+// folder that differs from it only in case is tried in byte order ("GAME.QVX" before
+// "Game.qvx" before "game.QVX"), all the way down: with folders "RACING" (empty) and
+// "racing" beside each other, "Racing/x.qvx" is found in the second. A folder is read
+// only where the names as typed lead nowhere, so a path that exists costs one look-up.
+//
+// Without a reader of its own, the file system is read, and what a folder held is
+// remembered for a few seconds while the folder stays as it was: the dialog looks a
+// typed name up away from the user interface, and the start that follows on it finds
+// the answer without reading a huge folder again.
+std::optional<std::string> FindInAnyCase(std::string_view path);
+std::optional<std::string> FindInAnyCase(std::string_view path, const FolderNames& names);
 
 // The path spelled as on disk where it exists in some case, else as it is.
 std::string SpelledAsOnDisk(std::string_view path);

@@ -46,6 +46,43 @@ bool Wildcard(std::string_view name, std::string_view mask)
     return m == mask.size();
 }
 
+// The length of the valid UTF-8 sequence at the start of s, 0 when there is none.
+std::size_t Utf8Length(std::string_view s)
+{
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                         : lead >= 0xe0 && lead <= 0xef ? 3
+                         : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                        : 0;
+    if (length == 0 || s.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((at(i) & 0xc0) != 0x80)
+            return 0;
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if ((lead == 0xe0 && at(1) < 0xa0) || (lead == 0xed && at(1) > 0x9f) || (lead == 0xf0 && at(1) < 0x90)
+        || (lead == 0xf4 && at(1) > 0x8f))
+        return 0;
+    return length;
+}
+
+void AppendUtf8(std::string& text, char32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xc0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        text += static_cast<char>(0xe0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        text += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
 }  // namespace
 
 std::string FilterList(std::string_view filter)
@@ -116,6 +153,50 @@ std::string Absolute(std::string_view path, std::string_view base)
     std::string text = p.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
+    return text;
+}
+
+std::string InFolder(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+std::vector<std::string> FolderChain(std::string_view path)
+{
+    std::vector<std::string> chain{"/"};
+    for (std::size_t slash = path.find('/', 1); !path.empty() && path != "/"; slash = path.find('/', slash + 1)) {
+        chain.emplace_back(path.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+    }
+    return chain;
+}
+
+std::string ReadableName(std::string_view name)
+{
+    // What the bytes 0x80 to 0x9f stand for in that code page; 0 where it has none.
+    static constexpr char16_t kHigh[32] = {
+        0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017d, 0,      0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+        0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178,
+    };
+    std::string text;
+    text.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        std::size_t length = Utf8Length(name.substr(i));
+        if (length > 0) {
+            text.append(name.substr(i, length));
+            i += length;
+            continue;
+        }
+        auto byte = static_cast<unsigned char>(name[i++]);
+        char32_t c = byte < 0xa0 ? kHigh[byte - 0x80] : byte;
+        AppendUtf8(text, c ? c : 0xfffd);
+    }
     return text;
 }
 

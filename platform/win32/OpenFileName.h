@@ -62,6 +62,16 @@ int EntryIndex(DWORD filterIndex, std::size_t count);
 
 // An absolute, lexically normal path: a relative one is taken against base.
 std::string Absolute(std::string_view path, std::string_view base);
+// A name in a folder, both as the file system holds them.
+std::string InFolder(std::string_view folder, std::string_view name);
+// The folders from the root down to an absolute, normal path, that path last.
+std::vector<std::string> FolderChain(std::string_view path);
+
+// File names are bytes. A name read from an old disc may not be valid UTF-8; it is shown
+// with each byte that breaks the encoding read as the Western Windows code page that
+// such discs were made with, so "caf\xe9" reads "café". Valid UTF-8 stays as it is. The
+// name is only shown this way: the dialog keeps and starts the bytes themselves.
+std::string ReadableName(std::string_view name);
 
 struct StartPoint {
     std::string folder;

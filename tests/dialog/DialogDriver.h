@@ -5,9 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <functional>
 #include <ostream>
 
@@ -66,7 +66,7 @@ inline QStringList Listed(FileOpenDialog& dialog, int column = 0)
 {
     AwaitListing(dialog);
     QStringList texts;
-    auto* list = Part<QTreeView>(dialog, "list");
+    auto* list = Part<QTableView>(dialog, "list");
     for (int row = 0; list && row < list->model()->rowCount(); ++row)
         texts << list->model()->index(row, column).data().toString();
     return texts;
@@ -75,7 +75,7 @@ inline QStringList Listed(FileOpenDialog& dialog, int column = 0)
 inline QString CurrentName(FileOpenDialog& dialog)
 {
     AwaitListing(dialog);
-    return Part<QTreeView>(dialog, "list")->currentIndex().siblingAtColumn(0).data().toString();
+    return Part<QTableView>(dialog, "list")->currentIndex().siblingAtColumn(0).data().toString();
 }
 
 inline QString TypedName(FileOpenDialog& dialog)
@@ -108,7 +108,7 @@ inline void SelectType(FileOpenDialog& dialog, int index)
         QTest::keyClick(types, Qt::Key_Up);
 }
 
-// Types into the file-name field and presses Enter.
+// Types into the file-name field, presses Enter and waits while the name is looked up.
 inline void TypeName(FileOpenDialog& dialog, const QString& text)
 {
     auto* name = Part<QLineEdit>(dialog, "fileName");
@@ -117,6 +117,27 @@ inline void TypeName(FileOpenDialog& dialog, const QString& text)
     QTest::keyClick(name, Qt::Key_Delete);
     QTest::keyClicks(name, text);
     QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return !dialog.LookingUp(); })) << "the typed name was not looked up";
+}
+
+// Clicks the row whose name reads so, once the folder is read through.
+inline void ClickRow(FileOpenDialog& dialog, const QString& name)
+{
+    AwaitListing(dialog);
+    auto* list = Part<QTableView>(dialog, "list");
+    QAbstractItemModel* model = list->model();
+    QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return;
+    }
+    list->scrollTo(found[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found[0]).center());
+}
+
+inline void ClickOpen(FileOpenDialog& dialog)
+{
+    QTest::mouseClick(Part<QPushButton>(dialog, "open"), Qt::LeftButton);
 }
 
 inline void ClickCancel(FileOpenDialog& dialog)

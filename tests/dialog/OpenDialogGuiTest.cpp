@@ -5,6 +5,8 @@
 
 #include "dialog/DialogDriver.h"
 #include "dialog/DiscFixture.h"
+#include "launch/LaunchInstaller.h"
+#include "launch/LaunchSupport.h"
 
 namespace {
 
@@ -14,9 +16,9 @@ protected:
     void SetUp() override
     {
         DiscFixture::SetUp();
-        for (const char* file :
-             {"Free Games/Alpha.qvx", "Free Games/beta.QVX", "Free Games/Mixed.QvX", "Free Games/notes.txt",
-              "Free Games/link.URL", "Free Games/sub/inner.qvx", "racinggames/Speed.qvx"}) {
+        for (const char* file : {"Free Games/Alpha.qvx", "Free Games/beta.QVX", "Free Games/Mixed.QvX",
+                                 "Free Games/notes.txt", "Free Games/link.URL", "Free Games/sub/inner.qvx",
+                                 "racinggames/Speed.qvx", "racinggames/ Speed.qvx", "racinggames/Turbo.url"}) {
             QString path = Path(file);
             QDir().mkpath(QFileInfo(path).path());
             QFile f(path);
@@ -117,6 +119,73 @@ TEST_F(DialogTest, TypedNamesAreTakenInTheShownFolder)
     }
 }
 
+TEST_F(DialogTest, EveryRowClickedIsTheFileOpened)
+{
+    // The dialog comes back with its last choice; a click fills the name even on the row
+    // that is current already, and the name of a row is taken as it is, blanks and all.
+    struct {
+        const char* what;
+        int type;
+        const char* row;
+        const char* opened;
+    } cases[] = {
+        {"the first row of the other type's list", 1, "Turbo.url", "racinggames/Turbo.url"},
+        {"a name with a leading blank", 0, " Speed.qvx", "racinggames/ Speed.qvx"},
+        {"the row of the last choice", 0, "Speed.qvx", "racinggames/Speed.qvx"},
+    };
+    for (const auto& c : cases) {
+        dialog_.SetFileName(PathS("racinggames/Speed.qvx"));
+        dialog_.SetFilterIndex(1);
+        WhenDialogOpens([&](FileOpenDialog& d) {
+            SelectType(d, c.type);
+            ClickRow(d, c.row);
+            EXPECT_EQ(TypedName(d), c.row) << c.what;
+            ClickOpen(d);
+        });
+        ASSERT_TRUE(dialog_.Execute()) << c.what;
+        EXPECT_EQ(dialog_.FileName(), PathS(c.opened)) << c.what;
+    }
+}
+
+TEST_F(DialogTest, NamesThatAreNotUtf8AreShownReadablyAndStartedByTheirBytes)
+{
+    // The byte 0xe9 of an old disc, and the replacement character that a careless decoding
+    // would make of it, side by side in a folder whose own name is such a byte.
+    const std::string folder = PathS("old") + "\xe9", old = "caf\xe9.qvx", replaced = "caf\xef\xbf\xbd.qvx";
+    TempDir records;
+    ScopedEnv recordTo("QUARVELLA_RECORD_DIR", records.Path().c_str());
+    for (const std::string& name : {old, replaced})
+        CopyProgram(RECORDER_PATH, fs::path(folder) / name);
+    dialog_.SetInitialDir(folder);
+    auto startConfirmed = [&] {
+        std::string commandLine = "\"" + dialog_.FileName() + "\"";
+        LaunchInstaller(commandLine.data());
+        auto started = WaitForRecords(records.Path(), 1);
+        for (const auto& entry : fs::directory_iterator(records.Path()))
+            fs::remove(entry.path());
+        return started.size() == 1 ? started.begin()->second.One("exe") : std::string();
+    };
+
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_EQ(d.Folder(), Path("old\u00e9"));
+        EXPECT_EQ(Listed(d), QStringList({"caf\u00e9.qvx", "caf\ufffd.qvx"}));
+        ClickRow(d, "caf\u00e9.qvx");
+        ClickOpen(d);
+    });
+    ASSERT_TRUE(dialog_.Execute());
+    EXPECT_EQ(dialog_.FileName(), folder + "/" + old);
+    EXPECT_EQ(startConfirmed(), folder + "/" + old);
+
+    // Alone, and confirmed again as the dialog remembers it.
+    fs::remove(fs::path(folder) / replaced);
+    WhenDialogOpens([&](FileOpenDialog& d) {
+        EXPECT_EQ(TypedName(d), "caf\u00e9.qvx");
+        QTest::keyClick(Part<QLineEdit>(d, "fileName"), Qt::Key_Return);
+    });
+    ASSERT_TRUE(dialog_.Execute());
+    EXPECT_EQ(startConfirmed(), folder + "/" + old);
+}
+
 TEST_F(DialogTest, RelativeInitialFolderFollowsTheCurrentDirectory)
 {
     QDir::setCurrent(Path("Free Games"));
@@ -134,7 +203,7 @@ TEST_F(DialogTest, FoldersAreEnteredAndLeftFromTheKeyboard)
         TypeName(d, "sub");
         EXPECT_EQ(d.Folder(), Path("Free Games/sub"));
         EXPECT_EQ(TypedName(d), "");
-        auto* list = Part<QTreeView>(d, "list");
+        auto* list = Part<QTableView>(d, "list");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Backspace);
         EXPECT_EQ(d.Folder(), Path("Free Games"));
@@ -144,7 +213,10 @@ TEST_F(DialogTest, FoldersAreEnteredAndLeftFromTheKeyboard)
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(list, Qt::Key_Backspace);
         AwaitListing(d);
-        QTest::keyClick(list, Qt::Key_Down);  // sub, then Alpha.qvx
+        QTest::keyClick(list, Qt::Key_End);
+        EXPECT_EQ(TypedName(d), "Mixed.QvX");
+        QTest::keyClick(list, Qt::Key_Home);  // sub, then Alpha.qvx
+        QTest::keyClick(list, Qt::Key_Down);
         EXPECT_EQ(TypedName(d), "Alpha.qvx");
         QTest::keyClick(list, Qt::Key_Return);
     });

@@ -81,6 +81,25 @@ TEST(Masks, MatchWithoutRegardToCase)
     EXPECT_TRUE(openfile::MatchesAny("x.txt", {}));
 }
 
+TEST(ReadableName, ShowsBytesThatAreNotUtf8AsTheOldDiscsMeantThem)
+{
+    struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"caf\xc3\xa9.qvx", "caf\xc3\xa9.qvx"},                // UTF-8 already
+        {"caf\xe9.qvx", "caf\xc3\xa9.qvx"},                    // the same letter from an old disc
+        {"caf\xef\xbf\xbd.qvx", "caf\xef\xbf\xbd.qvx"},        // a replacement character is a name too
+        {"\x80\x81\x9f", "\xe2\x82\xac\xef\xbf\xbd\xc5\xb8"},  // the code page's own, and its gap
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                      // an overlong slash is no slash
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},      // nor a surrogate a letter
+        {"\xe2\x82", "\xc3\xa2\xe2\x80\x9a"},                  // a sequence cut short
+        {"\xf0\x9f\x8e\xae.qvx", "\xf0\x9f\x8e\xae.qvx"},      // beyond the first plane
+    };
+    for (auto c : cases)
+        EXPECT_EQ(openfile::ReadableName(c.name), c.shown) << c.name;
+}
+
 // A made-up disc: which paths are folders and which files.
 const std::set<std::string> kFolders = {"/", "/disc", "/disc/Free Games", "/disc/racinggames", "/disc/sub", "/other"};
 const std::set<std::string> kFiles = {"/disc/Free Games/setup"};

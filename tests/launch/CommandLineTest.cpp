@@ -18,6 +18,7 @@ TEST(CommandLine, ReadsProgramAndArguments)
         {"\"/disc/a b/c.qvx\"\t-q", "/disc/a b/c.qvx", {"-q"}},
         {"setup.exe  /s\t-q  ", "setup.exe", {"/s", "-q"}},
         {"prog\targ", "prog", {"arg"}},
+        {"\"/disc/caf\xe9.qvx\"", "/disc/caf\xe9.qvx", {}},  // a name from an old disc, byte for byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

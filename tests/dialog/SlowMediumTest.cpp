@@ -1,0 +1,48 @@
+// The dialog on a medium that takes 15 seconds for each read of its folder, as the test's
+// command makes it: the dialog shows at once, and goes at once when cancelled, leaving
+// its reader to end on its own.
+#include <gtest/gtest.h>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dialog/DialogDriver.h"
+#include "platform/vcl/Dialogs.h"
+
+namespace {
+
+// Threads of this process that the tracer holds, here in their reads of the folder.
+int HeldThreads()
+{
+    int held = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        // The state follows the name in parentheses, which may hold anything itself.
+        std::size_t close = stat.rfind(')');
+        held += close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 't';
+    }
+    return held;
+}
+
+TEST(SlowMedium, DialogShowsAtOnceAndLeavesItsReaderBehind)
+{
+    const char* folder = std::getenv("QUARVELLA_SLOW_FOLDER");
+    if (!folder)
+        GTEST_SKIP() << "runs under the tracer that makes the medium slow";
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter("Racing Games (*.qvx)|*.QVX");
+    dialog.SetInitialDir(folder);
+    WhenDialogOpens([](FileOpenDialog& d) {
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.Listing()) << "the folder was read before the dialog showed";
+        EXPECT_GE(HeldThreads(), 1) << "nothing is reading the folder";
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_GE(HeldThreads(), 1) << "the dialog waited for its reader";
+}
+
+}  // namespace
