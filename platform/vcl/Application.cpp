@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QMessageBox>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/ModalScope.h"
@@ -50,6 +51,7 @@ TApplication::TApplication(int& argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quarvella.Demo"));
     // Windows close only when the program says so, never because the last one closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 TApplication::~TApplication()
