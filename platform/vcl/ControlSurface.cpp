@@ -189,7 +189,9 @@ void ControlSurface::focusInEvent(QFocusEvent* event)
             focused_ = event->reason() == Qt::TabFocusReason ? commands.front() : commands.back();
     }
     update();
-    AnnounceFocus();
+    // Qt announces the surface itself as focused once this returns; the chosen picture is
+    // announced after it, so that it is where a screen reader's focus ends.
+    QMetaObject::invokeMethod(this, &ControlSurface::AnnounceFocus, Qt::QueuedConnection);
 }
 
 void ControlSurface::focusOutEvent(QFocusEvent* event)

@@ -15,7 +15,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 LAUNCHER_PID = int(sys.argv[1])
 DUMPS = sys.argv[2]
@@ -53,6 +53,20 @@ def wait_for(what, probe, timeout=30):
             return value
         time.sleep(0.1)
     fail("waited in vain for " + what)
+
+
+focused = []  # names of the objects that announced they took the focus, in order
+
+
+def on_focus(event):
+    if event.detail1:
+        focused.append(event.source.name)
+
+
+def events_in():
+    """Hands the events that have come in to their listeners."""
+    while GLib.MainContext.default().iteration(False):
+        pass
 
 
 def applications():
@@ -213,6 +227,10 @@ def close_with_button(window):
 
 
 def main():
+    # A screen reader learns of focus from events; the program sends them once it learns
+    # that someone listens, which it does before it answers the reads below.
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
     main_window = wait_for("the main window on the bus", lambda: shown_window("Quarvella Demo Version"))
     splash = wait_for("the splash on the bus", lambda: shown_window("Published and Distributed By:"))
     unnamed = []
@@ -222,11 +240,15 @@ def main():
         check(window)
         unnamed += unnamed_acted_on(window)
 
-    # Tab reaches the featured game's button, and the screen reader hears it focused.
+    # Tab goes to the featured game's button, then to the strip, and a screen reader
+    # hears of each.
     focus_main_window()
     install = find(main_window, pyatspi.ROLE_PUSH_BUTTON, "Install Quarvella")
     keys("Tab")
     wait_for("Tab to focus the featured game's button", lambda: install.getState().contains(pyatspi.STATE_FOCUSED))
+    keys("Tab")
+    wait_for("a second Tab to announce the strip's button",
+             lambda: events_in() or focused[-2:] == ["Install Quarvella", "Open the Sneak Peek gallery"])
 
     # The featured button starts the package, one start per press.
     if package_starts():
@@ -245,6 +267,10 @@ def main():
     check_gallery(gallery)
     unnamed += unnamed_acted_on(gallery)
     close_with_button(gallery)
+    # Back in the main window, the focus is the strip's button again, not its surface.
+    wait_for("the focus to come back to the strip's button",
+             lambda: events_in() or (focused[-1:] == ["Open the Sneak Peek gallery"] and
+                                     shown_window("Quarvella Demo Version").getState().contains(pyatspi.STATE_ACTIVE)))
 
     # Help > About, from the keyboard.
     focus_main_window()
