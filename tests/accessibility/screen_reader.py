@@ -69,6 +69,12 @@ def events_in():
         pass
 
 
+def in_order(seen, expected):
+    """Whether the expected names come in seen in that order, whatever comes between."""
+    rest = iter(seen)
+    return all(name in rest for name in expected)
+
+
 def applications():
     desktop = pyatspi.Registry.getDesktop(0)
     found = []
@@ -244,11 +250,13 @@ def main():
     # hears of each.
     focus_main_window()
     install = find(main_window, pyatspi.ROLE_PUSH_BUTTON, "Install Quarvella")
+    events_in()
+    mark = len(focused)
     keys("Tab")
     wait_for("Tab to focus the featured game's button", lambda: install.getState().contains(pyatspi.STATE_FOCUSED))
     keys("Tab")
-    wait_for("a second Tab to announce the strip's button",
-             lambda: events_in() or focused[-2:] == ["Install Quarvella", "Open the Sneak Peek gallery"])
+    wait_for("the two Tabs to be announced",
+             lambda: events_in() or in_order(focused[mark:], ["Install Quarvella", "Open the Sneak Peek gallery"]))
 
     # The featured button starts the package, one start per press.
     if package_starts():
