@@ -165,6 +165,20 @@ def keys(*sequence):
     subprocess.run(["xdotool", "key", "--delay", "150", *sequence], check=True)
 
 
+def choose_from_menu(menu, access_key, item):
+    """Opens a menu of the main window and chooses an item, from the keyboard.
+
+    With a bus, Qt hands each key to the bus's key listeners before it handles it, and
+    one that waits too long there comes in late; the item's key is pressed only once the
+    menu is seen open, so that it goes to the menu.
+    """
+    focus_main_window()
+    keys("alt+" + access_key)
+    title = find(shown_window("Quarvella Demo Version"), pyatspi.ROLE_MENU_ITEM, menu)
+    wait_for(menu + " to open", lambda: title.getChildAtIndex(0).getState().contains(pyatspi.STATE_SHOWING))
+    keys(item)
+
+
 def focus_main_window():
     main = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quarvella Demo Version$"],
                           capture_output=True, text=True).stdout.split()
@@ -281,8 +295,7 @@ def main():
                                      shown_window("Quarvella Demo Version").getState().contains(pyatspi.STATE_ACTIVE)))
 
     # Help > About, from the keyboard.
-    focus_main_window()
-    keys("alt+h", "a")
+    choose_from_menu("Help", "h", "a")
     about = wait_for("Help > About to open the About box", lambda: shown_window("About"))
     dump(about, "about.txt")
     check_about(about)
@@ -290,8 +303,7 @@ def main():
     close_with_button(about)
 
     # File > More Games, the file-open dialog.
-    focus_main_window()
-    keys("alt+f", "g")
+    choose_from_menu("File", "f", "g")
     dialog = wait_for("File > More Games to open its dialog", lambda: shown_window("Select A program to Install"))
     dump(dialog, "file-open-dialog.txt")
     unnamed += unnamed_acted_on(dialog)
