@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QMessageBox>
 
+#include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/ModalScope.h"
@@ -49,6 +50,7 @@ TApplication::TApplication(int& argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLA_APP_ID));
     // Windows close only when the program says so, never because the last one closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 TApplication::~TApplication()

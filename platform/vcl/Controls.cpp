@@ -1,8 +1,6 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlSurface.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -103,6 +101,13 @@ void TControl::DblClick()
     DispatchEvent(OnDblClick, this);
 }
 
+void TControl::Press()
+{
+    Click();
+    if (!OnClick)
+        DblClick();
+}
+
 void TControl::Invalidate() {}
 
 bool TControl::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
@@ -115,6 +120,8 @@ bool TControl::SetProperty(std::string_view name, const FormValue& value, FormBi
         {"Visible", [](auto& c, auto& v, auto&) { c.SetVisible(v.AsBool()); }},
         {"Hint", [](auto& c, auto& v, auto&) { c.SetHint(v.AsString()); }},
         {"ShowHint", [](auto& c, auto& v, auto&) { c.SetShowHint(v.AsBool()); }},
+        {"AccessibleName", [](auto& c, auto& v, auto&) { c.SetAccessibleName(v.AsString()); }},
+        {"AccessibleDescription", [](auto& c, auto& v, auto&) { c.SetAccessibleDescription(v.AsString()); }},
         {"ParentShowHint", [](auto& c, auto& v, auto&) { c.SetParentShowHint(v.AsBool()); }},
         {"Color", [](auto& c, auto& v, auto&) { c.SetColor(ColorFromValue(v)); }},
         {"ParentColor", [](auto& c, auto& v, auto&) { c.parentColor_ = v.AsBool(); }},
@@ -181,6 +188,20 @@ void TWinControl::SetVisible(bool visible)
         widget_->setVisible(visible);
 }
 
+void TWinControl::SetAccessibleName(std::string name)
+{
+    TControl::SetAccessibleName(std::move(name));
+    if (widget_)
+        widget_->setAccessibleName(QString::fromStdString(AccessibleName()));
+}
+
+void TWinControl::SetAccessibleDescription(std::string text)
+{
+    TControl::SetAccessibleDescription(std::move(text));
+    if (widget_)
+        widget_->setAccessibleDescription(QString::fromStdString(AccessibleDescription()));
+}
+
 void TWinControl::Invalidate()
 {
     if (widget_)
@@ -226,125 +247,4 @@ void TWinControl::PaintClient(QPainter& painter)
         g->Paint(painter);
         painter.restore();
     }
-}
-
-ControlSurface::ControlSurface(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control)
-{
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void ControlSurface::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    control_->PaintClient(painter);
-    if (focused_ && hasFocus()) {
-        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        painter.drawRect(focused_->BoundsRect().adjusted(0, 0, -1, -1));
-    }
-}
-
-void ControlSurface::UpdateKeyboardAccess()
-{
-    setFocusPolicy(Commands().empty() ? Qt::NoFocus : Qt::StrongFocus);
-}
-
-std::vector<TGraphicControl*> ControlSurface::Commands() const
-{
-    std::vector<TGraphicControl*> commands;
-    for (TControl* c : control_->Controls())
-        if (auto* g = dynamic_cast<TGraphicControl*>(c); g && g->Visible() && (g->OnClick || g->OnDblClick))
-            commands.push_back(g);
-    return commands;
-}
-
-void ControlSurface::Forget(TControl* control)
-{
-    if (focused_ == control)
-        focused_ = nullptr;
-    if (pressed_ == control)
-        pressed_ = nullptr;
-}
-
-void ControlSurface::SetFocused(TGraphicControl* control)
-{
-    focused_ = control;
-    std::string hint = control ? control->EffectiveHint() : std::string();
-    setAccessibleName(QString::fromStdString(hint.empty() && control ? control->Name() : hint));
-    update();
-}
-
-bool ControlSurface::focusNextPrevChild(bool next)
-{
-    std::vector<TGraphicControl*> commands = Commands();
-    if (commands.empty())
-        return QWidget::focusNextPrevChild(next);
-    auto it = std::find(commands.begin(), commands.end(), focused_);
-    int count = static_cast<int>(commands.size());
-    int index = it == commands.end() ? (next ? 0 : count - 1)
-                                     : (static_cast<int>(it - commands.begin()) + (next ? 1 : count - 1)) % count;
-    SetFocused(commands[index]);
-    return true;
-}
-
-void ControlSurface::keyPressEvent(QKeyEvent* event)
-{
-    bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-    if (!press || !focused_ || event->isAutoRepeat()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (focused_->OnClick)
-        focused_->Click();
-    else
-        focused_->DblClick();
-}
-
-void ControlSurface::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
-TControl* ControlSurface::ControlAt(QPoint point) const
-{
-    if (TGraphicControl* g = control_->GraphicControlAt(point))
-        return g;
-    return rect().contains(point) ? control_ : nullptr;
-}
-
-void ControlSurface::mousePressEvent(QMouseEvent* event)
-{
-    Application->Hints().Cancel();
-    if (event->button() == Qt::LeftButton)
-        pressed_ = ControlAt(event->position().toPoint());
-}
-
-void ControlSurface::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    TControl* pressed = pressed_;
-    pressed_ = nullptr;
-    if (pressed && pressed == ControlAt(event->position().toPoint()))
-        pressed->Click();
-}
-
-void ControlSurface::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The second press of a double click is no press: its release is no click.
-    pressed_ = nullptr;
-    if (event->button() == Qt::LeftButton)
-        if (TControl* target = ControlAt(event->position().toPoint()))
-            target->DblClick();
-}
-
-void ControlSurface::mouseMoveEvent(QMouseEvent* event)
-{
-    Application->Hints().MouseOver(ControlAt(event->position().toPoint()), event->globalPosition().toPoint());
-}
-
-void ControlSurface::leaveEvent(QEvent*)
-{
-    Application->Hints().MouseOver(nullptr, {});
 }

@@ -46,6 +46,14 @@ public:
     void SetParentShowHint(bool v) { parentShowHint_ = v; }
     std::string EffectiveHint() const;
 
+    // What assistive technology calls the control and says of it, for what its caption
+    // or picture cannot say in words: the name of the command a picture carries, the
+    // words a picture shows.
+    const std::string& AccessibleName() const { return accessibleName_; }
+    virtual void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+    const std::string& AccessibleDescription() const { return accessibleDescription_; }
+    virtual void SetAccessibleDescription(std::string text) { accessibleDescription_ = std::move(text); }
+
     // Colour and font follow the parent's until the control is given its own.
     TColor Color() const;
     void SetColor(TColor color);
@@ -56,6 +64,12 @@ public:
     TNotifyEvent OnDblClick;
     virtual void Click();
     virtual void DblClick();
+    // Whether the control carries a command of the mouse.
+    bool HasCommand() const { return OnClick || OnDblClick; }
+    // Gives the control's command as the mouse gives it: a click where the control
+    // handles clicks, otherwise a double click, which begins with a click. The keyboard
+    // and assistive technology press a control through here.
+    void Press();
 
     virtual void Invalidate();
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
@@ -67,6 +81,8 @@ private:
     TWinControl* parent_ = nullptr;
     bool visible_ = true;
     std::string hint_;
+    std::string accessibleName_;
+    std::string accessibleDescription_;
     bool showHint_ = false;
     bool parentShowHint_ = true;
     TColor color_ = clBtnFace;
@@ -101,6 +117,8 @@ public:
     void SetParent(TWinControl* parent) override;
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool visible) override;
+    void SetAccessibleName(std::string name) override;
+    void SetAccessibleDescription(std::string text) override;
     void Invalidate() override;
     bool AdoptChild(TComponent* child) override;
 

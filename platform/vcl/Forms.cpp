@@ -1,5 +1,5 @@
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/ControlSurface.h"
+#include "platform/vcl/FormWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,56 +10,49 @@
 #include <QVBoxLayout>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ControlSurface.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Properties.h"
 #include "platform/vcl/ScreenPlacement.h"
 #include "platform/win32/FrameExtents.h"
 #include "platform/win32/ModalScope.h"
 
-// The top-level window of a form: an optional menu bar over the client area.
-class FormWindow : public QWidget {
-public:
-    explicit FormWindow(TForm* form) : form_(form)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        client_ = new ControlSurface(form, this);
-        layout->addWidget(client_);
-    }
+FormWindow::FormWindow(TForm* form) : form_(form)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    client_ = new ControlSurface(form, this);
+    layout->addWidget(client_);
+}
 
-    ControlSurface* Client() const { return client_; }
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        form_->Activated();
+    return QWidget::event(event);
+}
 
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::WindowActivate)
-            form_->Activated();
-        return QWidget::event(event);
-    }
-    void closeEvent(QCloseEvent* event) override
-    {
-        // The window decides for itself what a close request means.
-        event->ignore();
-        form_->CloseRequested();
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        form_->HoldSize();
-        form_->Raise(form_->OnResize);
-    }
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::WindowStateChange)
-            form_->StateChanged();
-        QWidget::changeEvent(event);
-    }
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    // The window decides for itself what a close request means.
+    event->ignore();
+    form_->CloseRequested();
+}
 
-private:
-    TForm* form_;
-    ControlSurface* client_;
-};
+void FormWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    form_->HoldSize();
+    form_->Raise(form_->OnResize);
+}
+
+void FormWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        form_->StateChanged();
+    QWidget::changeEvent(event);
+}
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, new FormWindow(this))
 {

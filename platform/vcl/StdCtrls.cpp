@@ -193,7 +193,6 @@ void TButton::SetCaption(std::string caption)
 {
     caption_ = std::move(caption);
     static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(caption_));
-    Widget()->setAccessibleName(QString::fromStdString(caption_).remove('&'));
 }
 
 void TButton::Click()

@@ -170,6 +170,7 @@ void FileOpenDialog::BuildWidgets()
     up_->setObjectName("up");
     up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     up_->setToolTip(tr("Up one level (Alt+Up)"));
+    up_->setAccessibleName(tr("Up one level"));
     up_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
     up_->setAutoRaise(true);
 

@@ -203,14 +203,14 @@ TEST_F(MainWindow, PictureCommandsAreReachableFromTheKeyboard)
     key(Qt::Key_Return);  // nothing chosen yet: nothing runs
     EXPECT_EQ(clicks + galleryOpens, 0);
     key(Qt::Key_Tab);
-    EXPECT_EQ(client->Focused(), Form1->Image6);
-    key(Qt::Key_Space);
-    EXPECT_EQ(galleryOpens, 1);
-    key(Qt::Key_Tab);
-    EXPECT_EQ(client->Focused(), Form1->Image3);
-    EXPECT_EQ(client->accessibleName().toStdString(), "Click your left mouse button to install the game.");
+    EXPECT_EQ(client->Focused(), Form1->Image3) << "Tab goes from the top down";
     key(Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
     key(Qt::Key_Tab);
-    EXPECT_EQ(client->Focused(), Form1->Image6) << "Tab wraps around";
+    EXPECT_EQ(client->Focused(), Form1->Image6);
+    key(Qt::Key_Space);
+    EXPECT_EQ(galleryOpens, 1);
+    EXPECT_EQ(clicks, 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(client->Focused(), Form1->Image3) << "Tab wraps around";
 }
