@@ -178,6 +178,8 @@ void FileOpenDialog::BuildWidgets()
         new FolderModel(style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon), this);
     list_ = new RowList(this);
     list_->setObjectName("list");
+    // A screen reader names the list by what it holds; the look-in box names the folder.
+    list_->setAccessibleName(tr("Files and folders"));
     list_->setModel(model_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSortingEnabled(true);
