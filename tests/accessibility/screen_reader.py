@@ -261,7 +261,9 @@ def main():
         unnamed += unnamed_acted_on(window)
 
     # Tab goes to the featured game's button, then to the strip, and a screen reader
-    # hears of each.
+    # hears of each. The splash holds the keyboard while it shows and hands it back when
+    # it hides, so the keys wait for that: a Tab sent as it hides would go to the splash.
+    wait_for("the splash to hide", lambda: shown_window("Published and Distributed By:") is None)
     focus_main_window()
     install = find(main_window, pyatspi.ROLE_PUSH_BUTTON, "Install Quarvella")
     events_in()
