@@ -4,11 +4,6 @@
 #include <string>
 #include <vector>
 
-// Starts file with argv and the environment envp, in this process's current directory,
-// with stdin from /dev/null, only descriptors 0 to 2, a session of its own, every
-// signal at its default and none blocked. Returns the process id, or -1 with the error
-// number in error when the kernel refused (no execute right, no program image, out of
-// resources). Does not wait for it.
 // Keeps a copy of this process's environment as it is now, for every program started
 // later: called first thing in main, before Qt or any other part can add a variable
 // (to find the disc's carried files, say) or take one away. Without the call,
@@ -16,4 +11,9 @@
 void KeepStartingEnvironment();
 char* const* StartingEnvironment();
 
+// Starts file with argv and the environment envp, in this process's current directory,
+// with stdin from /dev/null, only descriptors 0 to 2, a session of its own, every
+// signal at its default and none blocked. Returns the process id, or -1 with the error
+// number in error when the kernel refused (no execute right, no program image, out of
+// resources). Does not wait for it.
 pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error);
