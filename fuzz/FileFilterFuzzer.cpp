@@ -80,7 +80,7 @@ void CheckTyped(std::string_view typed, const std::string& list, const std::vect
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = "racinggames";
-    openfile::Request request = openfile::RequestFrom(ofn, "/disc", none);
+    openfile::Request request = openfile::RequestFrom(ofn, "/disc");
     Require(request.entry >= 0 && (request.entries.empty() || std::size_t(request.entry) < request.entries.size()),
             "the selected entry is one of the list");
 

@@ -52,6 +52,16 @@ QString Readable(const std::string& name)
     return QString::fromStdString(openfile::ReadableName(name));
 }
 
+// Runs work on a thread of its own, where it may wait for the medium as long as it takes,
+// and hands its result to then on the dialog's thread, unless the dialog has gone.
+template <typename Work, typename Then>
+void AwayFromTheScreen(std::shared_ptr<ReturnAddress> address, Work work, Then then)
+{
+    std::thread([address = std::move(address), work = std::move(work), then = std::move(then)] {
+        address->Post([then, result = work()] { then(result); });
+    }).detach();
+}
+
 // A drop-down list whose closed box shortens a long text instead of growing with it, so
 // a deep folder or a long type label cannot push the dialog past the screen.
 class ElidedComboBox : public QComboBox {
@@ -130,11 +140,32 @@ FileOpenDialog::FileOpenDialog(const openfile::Request& request, QWidget* parent
     BuildWidgets();
     BuildLayout();
     Connect();
-    name_->setText(Readable(request_.start.name));
-    if (!request_.start.name.empty())
-        given_ = request_.start.name;
-    Navigate(request_.start.folder);
+    std::string name = openfile::StartName(request_.fileName);
+    name_->setText(Readable(name));
+    if (!name.empty())
+        given_ = name;
+    Start();
     name_->setFocus();
+}
+
+void FileOpenDialog::Start()
+{
+    // Finding the folder in any case may read the one above it, which on a slow medium
+    // takes its time: the dialog shows meanwhile, and looks in once it is known.
+    starting_ = true;
+    up_->setEnabled(false);
+    AwayFromTheScreen(
+        address_,
+        [request = request_] {
+            return openfile::StartingPoint(request.fileName, request.initialDir, request.currentDir, IsFolder).folder;
+        },
+        [this](const std::string& folder) {
+            bool open = std::exchange(openOnStart_, false);
+            starting_ = false;
+            Navigate(folder);
+            if (open)
+                OpenTyped();
+        });
 }
 
 FileOpenDialog::~FileOpenDialog()
@@ -158,7 +189,7 @@ void FileOpenDialog::changeEvent(QEvent* event)
 
 bool FileOpenDialog::Listing() const
 {
-    return model_->Listing();
+    return starting_ || model_->Listing();
 }
 
 void FileOpenDialog::BuildWidgets()
@@ -329,6 +360,8 @@ void FileOpenDialog::FillLookIn()
 
 void FileOpenDialog::FillList(const std::string& select)
 {
+    if (starting_)
+        return;  // the folder, once known, is listed as the type is then
     wanted_ = !select.empty() ? select : given_ ? *given_ : name_->text().toStdString();
     autoCurrent_ = true;
     settingCurrent_ = true;
@@ -410,10 +443,17 @@ void FileOpenDialog::ForgetLookUp()
 {
     ++lookUp_;
     lookingUp_ = false;
+    openOnStart_ = false;
 }
 
 void FileOpenDialog::OpenTyped()
 {
+    // Names mean something in the shown folder only: until it is known, Open waits.
+    if (starting_) {
+        ForgetLookUp();
+        lookingUp_ = openOnStart_ = true;
+        return;
+    }
     // A name from a row, or the last choice, is that very file: nothing to interpret.
     if (given_) {
         Confirm(openfile::InFolder(folder_, *given_));
@@ -424,16 +464,17 @@ void FileOpenDialog::OpenTyped()
     // answer unless the user went on to something else.
     ForgetLookUp();
     lookingUp_ = true;
-    std::thread([address = address_, this, lookUp = lookUp_, text = name_->text().toStdString(), folder = folder_,
-                 defExt = request_.defaultExt] {
-        openfile::Typed typed = openfile::InterpretTyped(text, folder, defExt, IsFolder, IsFile);
-        address->Post([this, lookUp, typed] {
+    AwayFromTheScreen(
+        address_,
+        [text = name_->text().toStdString(), folder = folder_, defExt = request_.defaultExt] {
+            return openfile::InterpretTyped(text, folder, defExt, IsFolder, IsFile);
+        },
+        [this, lookUp = lookUp_](const openfile::Typed& typed) {
             if (lookUp != lookUp_)
                 return;
             lookingUp_ = false;
             ActOn(typed);
         });
-    }).detach();
 }
 
 void FileOpenDialog::ActOn(const openfile::Typed& typed)
@@ -469,7 +510,7 @@ void FileOpenDialog::Confirm(const std::string& path)
 
 void FileOpenDialog::GoUp()
 {
-    if (folder_ == "/")
+    if (starting_ || folder_ == "/")
         return;
     std::size_t slash = folder_.rfind('/');
     Navigate(slash == 0 ? "/" : folder_.substr(0, slash), folder_.substr(slash + 1));
@@ -526,13 +567,10 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
 {
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
         return FALSE;
+    // The current directory is the process's own record: taking it waits for no medium.
     std::error_code error;
     std::string cwd = std::filesystem::current_path(error).string();
-    auto isFolder = [](const std::string& path) {
-        std::error_code e;
-        return std::filesystem::is_directory(path, e);
-    };
-    openfile::Request request = openfile::RequestFrom(*ofn, error ? "/" : cwd, isFolder);
+    openfile::Request request = openfile::RequestFrom(*ofn, error ? "/" : cwd);
     std::optional<openfile::Choice> choice = ShowFileOpenDialog(request, ofn->hwndOwner);
     return choice ? openfile::Deliver(*choice, *ofn) : FALSE;
 }

@@ -25,9 +25,9 @@ public:
     explicit FileOpenDialog(const openfile::Request& request, QWidget* parent = nullptr);
     ~FileOpenDialog() override;
 
-    // The shown folder, as shown.
+    // The shown folder, as shown; empty while the folder to start in is still sought.
     QString Folder() const;
-    // Whether the shown folder is still being read.
+    // Whether the folder to show is still being sought or read.
     bool Listing() const;
     // Whether a typed name is still being looked up.
     bool LookingUp() const { return lookingUp_; }
@@ -43,6 +43,8 @@ private:
     void BuildWidgets();
     void BuildLayout();
     void Connect();
+    // Seeks the folder to start in away from the user interface, then shows it.
+    void Start();
     // Shows a folder with the item named select current, else the file name's item.
     void Navigate(const std::string& folder, const std::string& select = {});
     void FillLookIn();
@@ -72,6 +74,8 @@ private:
     std::shared_ptr<ReturnAddress> address_;
     int lookUp_ = 0;  // numbers the look-ups of typed names; only the latest one acts
     bool lookingUp_ = false;
+    bool starting_ = false;     // the folder to start in is still sought
+    bool openOnStart_ = false;  // Open was asked for meanwhile
     bool autoCurrent_ = false;  // the current row is ours to move, not the user's choice
     bool settingCurrent_ = false;
 

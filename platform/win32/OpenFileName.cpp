@@ -206,18 +206,19 @@ StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir,
     StartPoint start;
     std::string cwd = Absolute(currentDir, "/");
     std::vector<std::string> candidates;
-    std::size_t slash = fileName.rfind('/');
-    if (slash == std::string_view::npos) {
-        start.name = fileName;
-    } else {
-        start.name = fileName.substr(slash + 1);
+    start.name = StartName(fileName);
+    if (std::size_t slash = fileName.rfind('/'); slash != std::string_view::npos)
         candidates.push_back(SpelledAsOnDisk(Absolute(slash == 0 ? "/" : fileName.substr(0, slash), cwd)));
-    }
     if (!initialDir.empty())
         candidates.push_back(SpelledAsOnDisk(Absolute(initialDir, cwd)));
     auto found = std::find_if(candidates.begin(), candidates.end(), isFolder);
     start.folder = found != candidates.end() ? *found : cwd;
     return start;
+}
+
+std::string StartName(std::string_view fileName)
+{
+    return std::string(fileName.substr(fileName.rfind('/') + 1));
 }
 
 std::string DefaultExtension(std::string_view defExt)
@@ -271,16 +272,16 @@ Placement KeepInside(Placement at, int width, int height, int areaLeft, int area
     return {within(at.left, width, areaLeft, areaWidth), within(at.top, height, areaTop, areaHeight)};
 }
 
-Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir, const PathTest& isFolder)
+Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir)
 {
     Request request;
     request.title = ofn.lpstrTitle ? ofn.lpstrTitle : "";
     request.entries = ParseFilterList(ofn.lpstrFilter);
     request.entry = EntryIndex(ofn.nFilterIndex, request.entries.size());
-    std::string_view file;
     if (ofn.lpstrFile && ofn.nMaxFile > 0)
-        file = std::string_view(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
-    request.start = StartingPoint(file, ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "", currentDir, isFolder);
+        request.fileName.assign(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
+    request.initialDir = ofn.lpstrInitialDir ? ofn.lpstrInitialDir : "";
+    request.currentDir = currentDir;
     request.defaultExt = ofn.lpstrDefExt ? ofn.lpstrDefExt : "";
     return request;
 }

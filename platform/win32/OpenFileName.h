@@ -81,8 +81,12 @@ struct StartPoint {
 // Where the dialog opens: the folder part of the file name, else the initial folder,
 // else the current directory; the first of them that is a folder wins. Folders are found
 // in any case of their letters and named as on disk; isFolder is asked about that name.
+// Finding a folder in any case may read the folder above it, so this is for a thread
+// that may wait for the medium.
 StartPoint StartingPoint(std::string_view fileName, std::string_view initialDir, std::string_view currentDir,
                          const PathTest& isFolder);
+// The name part of a file name, the name that StartingPoint gives; text alone.
+std::string StartName(std::string_view fileName);
 
 // The extension a default-extension text asks for, without wildcard or dot: "*.qvx"
 // gives "qvx". A text that names no plain extension gives "".
@@ -117,15 +121,18 @@ Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int sc
 // area, such as the screen less its panels; a larger window keeps its top left inside.
 Placement KeepInside(Placement at, int width, int height, int areaLeft, int areaTop, int areaWidth, int areaHeight);
 
-// What the dialog is asked to show, taken from the record.
+// What the dialog is asked to show, taken from the record without a look at the disc.
 struct Request {
     std::string title;
     std::vector<FilterEntry> entries;
     int entry = 0;  // zero-based
-    StartPoint start;
+    // Where to start, as given; StartingPoint makes a folder of them.
+    std::string fileName;
+    std::string initialDir;
+    std::string currentDir;
     std::string defaultExt;
 };
-Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir, const PathTest& isFolder);
+Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir);
 
 // What the user confirmed.
 struct Choice {

@@ -20,12 +20,13 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// Runs act on the dialog as soon as it is up. Act is expected to close it.
-inline void WhenDialogOpens(std::function<void(FileOpenDialog&)> act)
+// Runs act on the dialog as soon as it is up and knows its folder (or at once, when told
+// not to wait for that). Act is expected to close it.
+inline void WhenDialogOpens(std::function<void(FileOpenDialog&)> act, bool awaitFolder = true)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, tries = 0]() mutable {
+    QObject::connect(timer, &QTimer::timeout, [timer, act, awaitFolder, tries = 0]() mutable {
         auto* dialog = qobject_cast<FileOpenDialog*>(QApplication::activeModalWidget());
         if (!dialog && ++tries < 500)
             return;
@@ -37,6 +38,10 @@ inline void WhenDialogOpens(std::function<void(FileOpenDialog&)> act)
         }
         EXPECT_TRUE(WaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
             << "the dialog did not become active";
+        if (awaitFolder) {
+            EXPECT_TRUE(WaitFor([dialog] { return !dialog->Folder().isEmpty(); }, 20000))
+                << "the dialog did not find its folder";
+        }
         act(*dialog);
         if (dialog->isVisible()) {
             ADD_FAILURE() << "the test left the dialog open";

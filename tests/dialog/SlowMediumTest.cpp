@@ -1,6 +1,7 @@
 // The dialog on a medium that takes 15 seconds for each read of its folder, as the test's
 // command makes it: the dialog shows at once, and goes at once when cancelled, leaving
-// its reader to end on its own.
+// its reader to end on its own. The folder to open is the slow one, or one inside it
+// that only a read of the slow one finds.
 #include <gtest/gtest.h>
 #include <QTest>
 #include <cstdlib>
@@ -35,12 +36,14 @@ TEST(SlowMedium, DialogShowsAtOnceAndLeavesItsReaderBehind)
     TOpenDialog dialog(nullptr);
     dialog.SetFilter("Racing Games (*.qvx)|*.QVX");
     dialog.SetInitialDir(folder);
-    WhenDialogOpens([](FileOpenDialog& d) {
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_TRUE(d.Listing()) << "the folder was read before the dialog showed";
-        EXPECT_GE(HeldThreads(), 1) << "nothing is reading the folder";
-        QTest::keyClick(&d, Qt::Key_Escape);
-    });
+    WhenDialogOpens(
+        [](FileOpenDialog& d) {
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.Listing()) << "the folder was sought or read before the dialog showed";
+            EXPECT_GE(HeldThreads(), 1) << "nothing is reading the folder";
+            QTest::keyClick(&d, Qt::Key_Escape);
+        },
+        false);
     EXPECT_FALSE(dialog.Execute());
     EXPECT_GE(HeldThreads(), 1) << "the dialog waited for its reader";
 }
