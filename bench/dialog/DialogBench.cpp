@@ -2,15 +2,20 @@
 // detail view) on the same folders in the same run, and against the floor: the folder
 // read with the bare system calls underneath any listing, getdents64 and fstatat, into
 // one buffer of names. For each folder and dialog it measures: the time from the command
-// to the first rows painted, the time until every row is in, the longest stall of the
-// event loop from the list's first paint on (a timer that should tick every 2 ms), and
-// the resident memory added while the dialog is open and after it closed. The floor has
-// no window: its first rows are the first batch read, and it has no stall.
+// to the first rows painted, the time and the CPU until every row is in, the longest
+// delay of a keystroke (one is posted to the file-name field whenever the last has
+// arrived) and the longest stall of the event loop (a timer that should tick every 2 ms),
+// both from the list's first paint on, the resident memory added at the peak (from the
+// kernel's high-water mark) and what is still held after the dialog closed. The floor
+// has no window: its first rows are the first batch read, and it has no stall.
 // Each measurement runs in a fresh process of its own, so one's memory and caches do not
-// count against another; they take turns.
-// Usage: dialog-bench [--rounds N] [file counts...]   (default: 3 rounds; 100 1000 10000 100000)
+// count against another; they take turns. A dialog that has not listed the folder after
+// --bound seconds is left out of that size, with the reason.
+// Usage: dialog-bench [--rounds N] [--bound S] [file counts...]
+//        (default: 3 rounds, 60 s; 10000 100000 1000000)
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,12 +26,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -53,13 +61,46 @@ long ResidentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The peak of resident memory since the last ResetPeak.
+long PeakKiB()
+{
+    long peak = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                break;
+        std::fclose(f);
+    }
+    return peak;
+}
+
+void ResetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double CpuMillis()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 struct Result {
     double firstRows = 0;  // ms from the command to the first rows painted
     double allRows = 0;    // ms until every matching file is a row
+    double cpu = 0;        // ms of CPU, all threads, until then
+    double keyDelay = 0;   // longest wait of a posted keystroke, ms
     double stall = 0;      // longest gap between timer ticks, ms
-    long openKiB = 0;      // resident memory added while open
-    long closedKiB = 0;    // ... and after the dialog closed
+    long peakKiB = 0;      // resident memory added at the peak
+    long closedKiB = 0;    // ... and still held after the dialog closed
 };
+constexpr int kMetrics = 7;
 
 // Watches the dialog that the command opens: its list, its paints and the loop's ticks.
 class Probe : public QObject {
@@ -70,17 +111,25 @@ public:
         ticker_.setInterval(2);
         connect(&ticker_, &QTimer::timeout, this, &Probe::Tick);
     }
-    void Start()
+    void Start(int boundSeconds)
     {
+        bound_ = std::chrono::seconds(boundSeconds);
         start_ = last_ = Clock::now();
+        cpu_ = CpuMillis();
         ticker_.start();
     }
     Result result;
     bool timedOut = false;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == field_ && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift && keyPosted_) {
+            result.keyDelay = std::max(result.keyDelay, Millis(Clock::now() - *keyPosted_));
+            keyPosted_.reset();
+            return true;
+        }
         if (event->type() != QEvent::Paint)
             return false;
         // Stalls count from the list's first paint: the wait before is the time to show.
@@ -120,16 +169,25 @@ private:
             list_ = dialog_->findChild<QAbstractItemView*>(ours_ ? "list" : "treeView");
             if (list_)
                 list_->viewport()->installEventFilter(this);
+            field_ = dialog_->findChild<QLineEdit*>(ours_ ? "fileName" : "fileNameEdit");
+            if (field_)
+                field_->installEventFilter(this);
+        }
+        // A keystroke as the window system hands it over: it waits for whatever the
+        // loop is busy with.
+        if (shown_ && field_ && !keyPosted_ && result.allRows == 0) {
+            keyPosted_ = now;
+            QCoreApplication::postEvent(field_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
         }
         if (result.allRows == 0 && Complete()) {
             result.allRows = Millis(now - start_);
+            result.cpu = CpuMillis() - cpu_;
             settled_ = now;
         }
         // Sorting may follow the last row; the window stays open a while to see it.
         bool done = result.allRows != 0 && now - settled_ > std::chrono::milliseconds(500);
-        timedOut = now - start_ > std::chrono::seconds(120);
+        timedOut = now - start_ > bound_;
         if (done || timedOut) {
-            result.openKiB = ResidentKiB();
             ticker_.stop();
             if (result.firstRows == 0)
                 result.firstRows = result.allRows;  // painted before the probe could watch
@@ -144,12 +202,22 @@ private:
     QTimer ticker_;
     QWidget* dialog_ = nullptr;
     QAbstractItemView* list_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    std::optional<Clock::time_point> keyPosted_;
     bool shown_ = false;
+    double cpu_ = 0;
+    std::chrono::seconds bound_{60};
     Clock::time_point start_, last_, settled_;
 };
 
+void Print(const Result& r)
+{
+    std::printf("%.1f %.1f %.1f %.1f %.1f %ld %ld\n", r.firstRows, r.allRows, r.cpu, r.keyDelay, r.stall, r.peakKiB,
+                r.closedKiB);
+}
+
 // One measurement, in this process: a main window as the launcher has, then the command.
-int Child(bool ours, const std::string& folder, int expected)
+int Child(bool ours, const std::string& folder, int expected, int boundSeconds)
 {
     int argc = 1;
     char name[] = "dialog-bench";
@@ -161,10 +229,11 @@ int Child(bool ours, const std::string& folder, int expected)
     for (int i = 0; i < 5; ++i)
         app.processEvents();
     long base = ResidentKiB();
+    ResetPeak();
 
     Probe probe(ours, expected);
     QTimer::singleShot(0, &main, [&] {
-        probe.Start();
+        probe.Start(boundSeconds);
         if (ours) {
             char file[MAX_PATH] = "";
             OPENFILENAMEA ofn;
@@ -187,11 +256,11 @@ int Child(bool ours, const std::string& folder, int expected)
     });
     app.exec();
     Result r = probe.result;
-    r.openKiB -= base;
+    r.peakKiB = PeakKiB() - base;
     r.closedKiB = ResidentKiB() - base;
     if (probe.timedOut)
         return 2;
-    std::printf("%.1f %.1f %.1f %ld %ld\n", r.firstRows, r.allRows, r.stall, r.openKiB, r.closedKiB);
+    Print(r);
     return 0;
 }
 
@@ -212,7 +281,9 @@ int Floor(const std::string& folder, int expected)
         std::int64_t size, modified;
     };
     long base = ResidentKiB();
+    ResetPeak();
     auto start = Clock::now();
+    double cpu = CpuMillis();
     Result r;
     std::string names;
     std::vector<Row> rows;
@@ -240,7 +311,7 @@ int Floor(const std::string& folder, int expected)
             r.firstRows = Millis(Clock::now() - start);
     }
     r.allRows = Millis(Clock::now() - start);
-    r.openKiB = ResidentKiB() - base;
+    r.cpu = CpuMillis() - cpu;
     if (fd >= 0)
         close(fd);
     bool complete = static_cast<int>(rows.size()) == expected;
@@ -248,33 +319,37 @@ int Floor(const std::string& folder, int expected)
     rows = {};
     names.shrink_to_fit();
     rows.shrink_to_fit();
+    r.peakKiB = PeakKiB() - base;
     r.closedKiB = ResidentKiB() - base;
     if (!complete)
-        return 2;
-    std::printf("%.1f %.1f %.1f %ld %ld\n", r.firstRows, r.allRows, r.stall, r.openKiB, r.closedKiB);
+        return 1;
+    Print(r);
     return 0;
 }
 
 enum Kind { Ours, QtDialog, Bare, Kinds };
 const char* const kKindNames[Kinds] = {"ours", "qt", "floor"};
 
+enum class Outcome { Measured, OutOfTime, Failed };
+
 // Runs one measurement in a process of its own and reads its result line.
-bool Measure(const char* self, Kind which, const std::string& folder, int expected, Result& out)
+Outcome Measure(const char* self, Kind which, const std::string& folder, int expected, int bound, Result& out)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
-        return false;
+        return Outcome::Failed;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string count = std::to_string(expected);
+    std::string count = std::to_string(expected), seconds = std::to_string(bound);
     std::string kind = kKindNames[which];
     char* argv[] = {const_cast<char*>(self),
                     const_cast<char*>("--child"),
                     kind.data(),
                     const_cast<char*>(folder.c_str()),
                     count.data(),
+                    seconds.data(),
                     nullptr};
     pid_t pid;
     int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
@@ -286,11 +361,15 @@ bool Measure(const char* self, Kind which, const std::string& folder, int expect
         line.append(buffer, n);
     close(pipeFds[0]);
     int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    return std::sscanf(line.c_str(), "%lf %lf %lf %ld %ld", &out.firstRows, &out.allRows, &out.stall, &out.openKiB,
-                       &out.closedKiB)
-           == 5;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return Outcome::Failed;
+    if (WEXITSTATUS(status) == 2)
+        return Outcome::OutOfTime;
+    bool read = WEXITSTATUS(status) == 0
+                && std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %ld %ld", &out.firstRows, &out.allRows, &out.cpu,
+                               &out.keyDelay, &out.stall, &out.peakKiB, &out.closedKiB)
+                       == kMetrics;
+    return read ? Outcome::Measured : Outcome::Failed;
 }
 
 // A folder of count files, seven in ten of them packages that the filter lists.
@@ -320,22 +399,24 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc == 6 && std::strcmp(argv[1], "--child") == 0) {
         if (std::strcmp(argv[2], "floor") == 0)
             return Floor(argv[3], std::atoi(argv[4]));
-        return Child(std::strcmp(argv[2], "ours") == 0, argv[3], std::atoi(argv[4]));
+        return Child(std::strcmp(argv[2], "ours") == 0, argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     }
 
-    int rounds = 3;
+    int rounds = 3, bound = 60;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--bound") == 0 && i + 1 < argc)
+            bound = std::max(1, std::atoi(argv[++i]));
         else
             counts.push_back(std::atoi(argv[i]));
     }
     if (counts.empty())
-        counts = {100, 1000, 10000, 100000};
+        counts = {10000, 100000, 1000000};
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::string self = fs::canonical("/proc/self/exe");
@@ -345,40 +426,59 @@ int main(int argc, char** argv)
     fs::path root = pattern;
 
     std::printf("%d rounds, medians; times in ms, memory in MiB; floor: getdents64 + fstatat, no window\n", rounds);
-    const char* const metrics[5] = {"first rows shown", "all rows in", "longest stall", "memory added, open",
-                                    "memory after close"};
+    const char* const metrics[kMetrics] = {"first rows shown",  "all rows in",   "CPU to all rows",
+                                           "longest key delay", "longest stall", "memory added, peak",
+                                           "memory after close"};
     int failures = 0;
     for (int count : counts) {
         fs::path folder = root / std::to_string(count);
         int matching = MakeFolder(folder, count);
-        std::vector<double> v[Kinds][5];
+        std::vector<double> v[Kinds][kMetrics];
+        bool outOfTime[Kinds] = {};
         for (int round = 0; round < rounds; ++round) {
             for (int turn = 0; turn < Kinds; ++turn) {
                 auto which = static_cast<Kind>((round + turn) % Kinds);
+                if (outOfTime[which])
+                    continue;
                 Result r;
-                if (!Measure(self.c_str(), which, folder, matching, r)) {
+                Outcome outcome = Measure(self.c_str(), which, folder, matching, bound, r);
+                if (outcome == Outcome::OutOfTime) {
+                    outOfTime[which] = true;
+                    continue;
+                }
+                if (outcome == Outcome::Failed) {
                     std::fprintf(stderr, "%s failed on %d files\n", kKindNames[which], count);
                     ++failures;
                     continue;
                 }
-                double values[5] = {r.firstRows, r.allRows, r.stall, r.openKiB / 1024.0, r.closedKiB / 1024.0};
-                for (int k = 0; k < 5; ++k)
+                double values[kMetrics] = {r.firstRows,        r.allRows,           r.cpu, r.keyDelay, r.stall,
+                                           r.peakKiB / 1024.0, r.closedKiB / 1024.0};
+                for (int k = 0; k < kMetrics; ++k)
                     v[which][k].push_back(values[k]);
             }
         }
-        if (v[Ours][0].empty() || v[QtDialog][0].empty() || v[Bare][0].empty())
+        fs::remove_all(folder);
+        if (v[Ours][0].empty() || v[Bare][0].empty())
             continue;
-        std::printf("\n%d files, %d listed   %10s %10s %10s %9s %10s\n", count, matching, "ours", "QFileDialog",
+        bool qt = !v[QtDialog][0].empty();
+        std::printf("\n%d files, %d listed   %10s %11s %10s %9s %10s\n", count, matching, "ours", "QFileDialog",
                     "floor", "ours/Qt", "ours/floor");
-        for (int k = 0; k < 5; ++k) {
-            double ours = Median(v[Ours][k]), qt = Median(v[QtDialog][k]), bare = Median(v[Bare][k]);
-            std::printf("  %-22s %10.1f %10.1f %10.1f %8.2fx", metrics[k], ours, qt, bare, qt > 0 ? ours / qt : 0.0);
-            if (k == 2 || bare <= 0)
+        for (int k = 0; k < kMetrics; ++k) {
+            double ours = Median(v[Ours][k]), bare = Median(v[Bare][k]);
+            double peer = qt ? Median(v[QtDialog][k]) : 0;
+            std::printf("  %-22s %10.1f", metrics[k], ours);
+            if (qt)
+                std::printf(" %11.1f %10.1f %8.2fx", peer, bare, peer > 0 ? ours / peer : 0.0);
+            else
+                std::printf(" %11s %10.1f %9s", "-", bare, "-");
+            // The floor has no window: no keystroke waits and the loop never stalls.
+            if (k == 3 || k == 4 || bare <= 0)
                 std::printf(" %10s\n", "-");
             else
                 std::printf(" %9.2fx\n", ours / bare);
         }
-        fs::remove_all(folder);
+        if (outOfTime[QtDialog])
+            std::printf("  QFileDialog left out: it had not listed the folder after %d s\n", bound);
     }
     fs::remove_all(root);
     return failures == 0 ? 0 : 1;

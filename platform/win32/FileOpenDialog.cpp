@@ -3,6 +3,7 @@
 #include "platform/win32/FrameExtents.h"
 #include "platform/win32/ModalScope.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
@@ -434,7 +435,7 @@ void FileOpenDialog::TakeRow(const QModelIndex& index)
     autoCurrent_ = false;
     if (!index.isValid() || model_->IsFolder(index.row()))
         return;
-    given_ = model_->NameBytes(index.row());
+    given_ = std::string(model_->NameBytes(index.row()));
     name_->setText(model_->Name(index.row()));
     ForgetLookUp();
 }
@@ -542,9 +543,7 @@ void Place(QDialog& dialog, const QWidget* parent)
     MoveFrameTo(&dialog, QPoint(at.left, at.top), frame);
 }
 
-}  // namespace
-
-std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& request, HWND owner)
+std::optional<openfile::Choice> ShowAndWait(const openfile::Request& request, HWND owner)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return std::nullopt;
@@ -561,6 +560,18 @@ std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& requ
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Chosen();
+}
+
+}  // namespace
+
+std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& request, HWND owner)
+{
+    std::optional<openfile::Choice> choice = ShowAndWait(request, owner);
+    // A large folder's list was built partly on the listing's thread, whose allocator
+    // keeps what it freed for that thread: give back to the system what the dialog no
+    // longer holds.
+    malloc_trim(0);
+    return choice;
 }
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)

@@ -1,17 +1,49 @@
 #pragma once
 // The reading of one folder for the file-open dialog, all of it on a thread of its own:
-// the folder is opened and read there, and the entries are handed over in name order as
-// they grow. A listing that is dropped returns at once; its thread notices when its
-// current read is over, however long the medium takes, and ends on its own.
+// the folder is opened and read there, and the rows are handed over as they come, each
+// with its place in name order. A listing that is dropped returns at once; its thread
+// notices when its current read is over, however long the medium takes, and ends on its
+// own.
 #include <QObject>
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/win32/Blocks.h"
 #include "platform/win32/FolderReader.h"
 
-class ReturnAddress;
+// One listed entry as the list keeps it, a few numbers: its name is in ListedNames.
+struct ListedRow {
+    std::uint32_t text = 0;  // where its sort key and name are in the listing's names
+    bool folder = false;
+    std::int64_t size = 0;      // bytes; 0 for a folder
+    std::int64_t modified = 0;  // milliseconds since the epoch
+};
+
+// The names of one listing in one store, each after its sort key ("key\0name\0"; the
+// key starts with the kind, so folders come first). Only the listing's thread adds to
+// it; whoever was handed a row reads its name without a lock.
+class ListedNames {
+public:
+    static constexpr std::uint32_t kFull = UINT32_MAX;
+
+    // Adds an entry's name; kFull when the store can hold no more.
+    std::uint32_t Add(bool folder, std::string_view name);
+    std::string_view Name(std::uint32_t text) const;
+    // Whether the first entry comes before the second in name order, folders first.
+    bool Before(std::uint32_t a, std::uint32_t b) const { return Before(At(a), At(b)); }
+    // The same for an entry's text ("key\0name\0") anywhere.
+    static bool Before(const char* a, const char* b);
+    // The text of an entry with this kind and name, to look for with Before.
+    static std::string TextOf(bool folder, std::string_view name);
+    const char* At(std::uint32_t text) const { return bytes_.At(text); }
+
+private:
+    Blocks<char, 1 << 20> bytes_;
+    std::string scratch_;
+};
 
 class FolderListing : public QObject {
     Q_OBJECT
@@ -20,10 +52,14 @@ public:
     FolderListing(const std::string& folder, std::vector<std::string> masks, QObject* parent = nullptr);
     ~FolderListing() override;
 
+    // The names that the rows point into; they live as long as anyone holds them.
+    std::shared_ptr<const ListedNames> Names() const;
+
     struct Progress {
-        // Every entry read so far, in name order, each ranked by its place; none when
-        // nothing was added since the last call.
-        std::optional<std::vector<openfile::FolderEntry>> entries;
+        // The rows read since the last call, in name order, and the place of each in
+        // name order among all rows handed over so far, this call's included.
+        std::vector<ListedRow> rows;
+        std::vector<std::uint32_t> places;
         bool finished = false;
         int error = 0;  // errno of a folder that could not be read
     };
@@ -31,7 +67,7 @@ public:
     Progress Take();
 
 signals:
-    // Entries arrived, or the reading ended: time to Take.
+    // Rows arrived, or the reading ended: time to Take.
     void Arrived();
 
 private:

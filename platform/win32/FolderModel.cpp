@@ -4,39 +4,34 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/win32/FolderListing.h"
 #include "platform/win32/OpenFileName.h"
-
-using openfile::FolderEntry;
 
 namespace {
 
-// The order of a column: folders first, then the column's value, entries of equal value
-// by name. Ranks are each entry's place in name order, so no name is compared here.
+// The order of a column other than the name: folders first, then the column's value,
+// entries of equal value in name order, given as each one's place in it.
 struct ColumnOrder {
+    const Blocks<ListedRow, 1 << 16>& rows;
+    const std::vector<std::uint32_t>& place;
     int column;
     bool ascending;
 
-    std::int64_t Key(const FolderEntry& e) const
+    std::int64_t Key(const ListedRow& r) const { return column == FolderModel::SizeColumn ? r.size : r.modified; }
+    bool operator()(std::uint32_t x, std::uint32_t y) const
     {
-        return column == FolderModel::SizeColumn ? e.size : column == FolderModel::ModifiedColumn ? e.modified : 0;
-    }
-    bool operator()(const FolderEntry& a, const FolderEntry& b) const
-    {
+        const ListedRow &a = rows[x], &b = rows[y];
         if (a.folder != b.folder)
             return a.folder;
-        if (column != FolderModel::NameColumn && Key(a) != Key(b))
+        if (Key(a) != Key(b))
             return ascending ? Key(a) < Key(b) : Key(a) > Key(b);
-        if (column == FolderModel::NameColumn && !ascending)
-            return a.rank > b.rank;
-        return a.rank < b.rank;
+        return place[x] < place[y];
     }
 };
 
 }  // namespace
 
 FolderModel::FolderModel(const QIcon& folderIcon, const QIcon& fileIcon, QObject* parent)
-    : QAbstractTableModel(parent), folderIcon_(folderIcon), fileIcon_(fileIcon)
+    : QAbstractTableModel(parent), rows_(std::make_unique<RowStore>()), folderIcon_(folderIcon), fileIcon_(fileIcon)
 {
 }
 
@@ -49,12 +44,16 @@ void FolderModel::List(const std::string& folder, std::vector<std::string> masks
     // arrives any more.
     delete listing_;
     listing_ = nullptr;
-    rows_ = {};
-    rowOfRank_ = {};
+    rows_ = std::make_unique<RowStore>();
+    byName_ = {};
+    shown_ = {};
+    folders_ = 0;
+    names_.reset();
     error_ = 0;
     folder_ = folder;
     endResetModel();
     listing_ = new FolderListing(folder, std::move(masks), this);
+    names_ = listing_->Names();
     connect(listing_, &FolderListing::Arrived, this, &FolderModel::Take);
     Take();
 }
@@ -64,8 +63,8 @@ void FolderModel::Take()
     if (!listing_)
         return;
     FolderListing::Progress progress = listing_->Take();
-    if (progress.entries)
-        Replace(std::move(*progress.entries));
+    if (!progress.rows.empty())
+        Add(progress);
     error_ = progress.error;
     if (progress.finished) {
         // Its thread has ended or is about to; it goes once this call is over.
@@ -76,103 +75,147 @@ void FolderModel::Take()
     emit Changed();
 }
 
-void FolderModel::Replace(std::vector<FolderEntry> byName)
+void FolderModel::Add(const FolderListing::Progress& progress)
 {
-    // A listing only grows: the new rows are added at the end, then all rows take their
-    // places, with the current and selected rows following their entries. The old rows
-    // are kept aside meanwhile, so that no row is copied on this thread.
-    Arrange(byName);
-    std::vector<FolderEntry> old;
-    int count = static_cast<int>(byName.size()), before = rowCount();
-    if (count > before)
-        beginInsertRows(QModelIndex(), before, count - 1);
-    old = std::exchange(rows_, std::move(byName));
-    if (count > before)
-        endInsertRows();
-    if (before == 0)
+    // The rows that the view holds on to (its current and selected ones), by entry, so
+    // they follow their entries to their new places.
+    const QModelIndexList held = persistentIndexList();
+    std::vector<std::uint32_t> heldIds;
+    for (const QModelIndex& index : held)
+        heldIds.push_back(IdAt(index.row()));
+
+    const std::size_t before = byName_.size(), count = progress.rows.size();
+    beginInsertRows(QModelIndex(), static_cast<int>(before), static_cast<int>(before + count - 1));
+    for (const ListedRow& row : progress.rows) {
+        (*rows_)[rows_->Extend(1)] = row;
+        folders_ += row.folder;
+    }
+    // The new rows, numbered on from the old ones, go to their places in name order;
+    // the old ones close up behind them, from the back, each moved once.
+    byName_.resize(before + count);
+    for (std::size_t k = byName_.size(), j = count, old = before; j > 0;) {
+        --k;
+        if (k == progress.places[j - 1]) {
+            --j;
+            byName_[k] = static_cast<std::uint32_t>(before + j);
+        } else {
+            byName_[k] = byName_[--old];
+        }
+    }
+    if (column_ != NameColumn) {
+        std::size_t sorted = shown_.size();
+        for (std::size_t id = before; id < before + count; ++id)
+            shown_.push_back(static_cast<std::uint32_t>(id));
+        std::vector<std::uint32_t> place(byName_.size());
+        for (std::size_t p = 0; p < byName_.size(); ++p)
+            place[byName_[p]] = static_cast<std::uint32_t>(p);
+        ColumnOrder order{*rows_, place, column_, order_ == Qt::AscendingOrder};
+        std::sort(shown_.begin() + sorted, shown_.end(), order);
+        std::inplace_merge(shown_.begin(), shown_.begin() + sorted, shown_.end(), order);
+    }
+    endInsertRows();
+    if (held.isEmpty())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList persistent = persistentIndexList();
     QModelIndexList moved;
-    for (const QModelIndex& index : persistent) {
-        int row = index.row() < before ? RowOf(old[index.row()]) : -1;
-        moved << (row < 0 ? QModelIndex() : this->index(row, index.column()));
-    }
-    changePersistentIndexList(persistent, moved);
+    for (std::size_t i = 0; i < heldIds.size(); ++i)
+        moved << index(RowOf(heldIds[i]), held[i].column());
+    changePersistentIndexList(held, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FolderModel::sort(int column, Qt::SortOrder order)
 {
+    const QModelIndexList held = persistentIndexList();
+    std::vector<std::uint32_t> heldIds;
+    for (const QModelIndex& index : held)
+        heldIds.push_back(IdAt(index.row()));
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     column_ = column;
     order_ = order;
-    if (rows_.empty())
-        return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList persistent = persistentIndexList();
-    std::vector<std::uint32_t> ranks;
-    for (const QModelIndex& index : persistent)
-        ranks.push_back(rows_[index.row()].rank);
-    Arrange(rows_);
+    ArrangeShown();
     QModelIndexList moved;
-    for (std::size_t i = 0; i < ranks.size(); ++i)
-        moved << index(rowOfRank_[ranks[i]], persistent[i].column());
-    changePersistentIndexList(persistent, moved);
+    for (std::size_t i = 0; i < heldIds.size(); ++i)
+        moved << index(RowOf(heldIds[i]), held[i].column());
+    changePersistentIndexList(held, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void FolderModel::Arrange(std::vector<FolderEntry>& rows)
+void FolderModel::ArrangeShown()
 {
-    ColumnOrder order{column_, order_ == Qt::AscendingOrder};
-    // A listing arrives in name order, the usual one.
-    if (!std::is_sorted(rows.begin(), rows.end(), order))
-        std::sort(rows.begin(), rows.end(), order);
-    rowOfRank_.resize(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        rowOfRank_[rows[row].rank] = static_cast<int>(row);
+    shown_ = {};
+    if (column_ == NameColumn)
+        return;  // the name order is kept anyway
+    shown_.resize(byName_.size());
+    std::vector<std::uint32_t> place(byName_.size());
+    for (std::size_t p = 0; p < byName_.size(); ++p) {
+        place[byName_[p]] = static_cast<std::uint32_t>(p);
+        shown_[p] = byName_[p];
+    }
+    std::sort(shown_.begin(), shown_.end(), ColumnOrder{*rows_, place, column_, order_ == Qt::AscendingOrder});
 }
 
-int FolderModel::RowOf(const FolderEntry& entry) const
+int FolderModel::RowOfPlace(std::size_t place) const
 {
-    // A search in name order, through the rank of each place.
-    std::size_t low = 0, high = rows_.size();
-    while (low < high) {
-        std::size_t middle = (low + high) / 2;
-        if (openfile::NameBefore(rows_[rowOfRank_[middle]], entry))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low == rows_.size())
-        return -1;
-    const FolderEntry& found = rows_[rowOfRank_[low]];
-    return found.name == entry.name && found.folder == entry.folder ? rowOfRank_[low] : -1;
+    // Descending by name, folders still come first: each group is read backwards.
+    if (order_ == Qt::AscendingOrder)
+        return static_cast<int>(place);
+    std::size_t all = byName_.size();
+    return static_cast<int>(place < folders_ ? folders_ - 1 - place : folders_ + all - 1 - place);
+}
+
+std::uint32_t FolderModel::IdAt(int row) const
+{
+    return column_ == NameColumn ? byName_[RowOfPlace(row)] : shown_[row];
+}
+
+int FolderModel::RowOf(std::uint32_t id) const
+{
+    // Asked for the few rows a view holds on to only, so a search will do.
+    if (column_ != NameColumn)
+        return static_cast<int>(std::find(shown_.begin(), shown_.end(), id) - shown_.begin());
+    return RowOfPlace(std::find(byName_.begin(), byName_.end(), id) - byName_.begin());
 }
 
 QString FolderModel::Name(int row) const
 {
-    return QString::fromStdString(openfile::ReadableName(rows_[row].name));
+    return QString::fromStdString(openfile::ReadableName(NameBytes(row)));
+}
+
+std::string_view FolderModel::NameBytes(int row) const
+{
+    return names_->Name(RowAt(row).text);
 }
 
 std::string FolderModel::Path(int row) const
 {
-    return openfile::InFolder(folder_, rows_[row].name);
+    return openfile::InFolder(folder_, NameBytes(row));
 }
 
 bool FolderModel::IsFolder(int row) const
 {
-    return rows_[row].folder;
+    return RowAt(row).folder;
 }
 
 int FolderModel::Find(const std::string& name) const
 {
-    auto at = std::find_if(rows_.begin(), rows_.end(), [&](const FolderEntry& e) { return e.name == name; });
-    return at == rows_.end() ? -1 : static_cast<int>(at - rows_.begin());
+    // A search in name order, among the folders and among the files.
+    for (bool folder : {false, true}) {
+        std::string text = ListedNames::TextOf(folder, name);
+        auto first = byName_.begin() + (folder ? 0 : folders_),
+             last = folder ? byName_.begin() + folders_ : byName_.end();
+        auto at = std::lower_bound(first, last, text, [&](std::uint32_t id, const std::string& wanted) {
+            return ListedNames::Before(names_->At((*rows_)[id].text), wanted.c_str());
+        });
+        if (at != last && names_->Name((*rows_)[*at].text) == name)
+            return RowOfPlace(at - byName_.begin());
+    }
+    return -1;
 }
 
 int FolderModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(byName_.size());
 }
 
 int FolderModel::columnCount(const QModelIndex& parent) const
@@ -184,7 +227,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const FolderEntry& entry = rows_[index.row()];
+    const ListedRow& entry = RowAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == NameColumn)

@@ -2,15 +2,21 @@
 // The rows of the file-open dialog's list: one folder's folders and matching files, with
 // name, size and time of change, filled while the folder is read and sorted by a
 // column, folders always first.
+//
+// A row is a few numbers (ListedRow) and its name lies in the listing's one store of
+// names; rows are kept in the order they arrived, and the order shown is an index of
+// them. Each arrival brings only the new rows, with their places in name order, so
+// taking it moves indexes and compares no names.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QLocale>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/win32/FolderReader.h"
-
-class FolderListing;
+#include "platform/win32/Blocks.h"
+#include "platform/win32/FolderListing.h"
 
 class FolderModel : public QAbstractTableModel {
     Q_OBJECT
@@ -29,7 +35,7 @@ public:
 
     // The name as shown; NameBytes and Path as the file system holds them.
     QString Name(int row) const;
-    const std::string& NameBytes(int row) const { return rows_[row].name; }
+    std::string_view NameBytes(int row) const;
     std::string Path(int row) const;
     bool IsFolder(int row) const;
     // The row of the entry with this name, -1 when there is none (yet).
@@ -46,17 +52,26 @@ signals:
     void Changed();
 
 private:
+    using RowStore = Blocks<ListedRow, 1 << 16>;
+
     void Take();
-    void Replace(std::vector<openfile::FolderEntry> byName);
-    // Puts rows in the order of the chosen column and notes where each rank went.
-    void Arrange(std::vector<openfile::FolderEntry>& rows);
-    // The row of an entry with this name and kind, -1 when there is none.
-    int RowOf(const openfile::FolderEntry& entry) const;
+    void Add(const FolderListing::Progress& progress);
+    const ListedRow& RowAt(int row) const { return (*rows_)[IdAt(row)]; }
+    // The arrival number of the row shown at this place, and back.
+    std::uint32_t IdAt(int row) const;
+    int RowOf(std::uint32_t id) const;
+    // The row shown for a place in name order, and back: the same function.
+    int RowOfPlace(std::size_t place) const;
+    // Orders shown_ by the chosen column, when it is not the name.
+    void ArrangeShown();
 
     std::string folder_;
-    std::vector<openfile::FolderEntry> rows_;  // in the order shown
-    std::vector<int> rowOfRank_;               // the row of each place in name order
-    FolderListing* listing_ = nullptr;         // a child, while the folder is read
+    std::shared_ptr<const ListedNames> names_;
+    std::unique_ptr<RowStore> rows_;     // in the order they arrived
+    std::vector<std::uint32_t> byName_;  // arrival numbers in name order, folders first
+    std::size_t folders_ = 0;
+    std::vector<std::uint32_t> shown_;  // arrival numbers in the chosen column's order, when not by name
+    FolderListing* listing_ = nullptr;  // a child, while the folder is read
     int error_ = 0;
     int column_ = NameColumn;
     Qt::SortOrder order_ = Qt::AscendingOrder;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/win32/OpenFileName.h"
@@ -20,17 +21,6 @@ unsigned char Fold(char c)
     return static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
 }
 
-// The run of digits that starts at i, without its leading zeros; i moves past it.
-std::string_view DigitRun(std::string_view s, std::size_t& i)
-{
-    while (i < s.size() && s[i] == '0' && i + 1 < s.size() && IsDigit(s[i + 1]))
-        ++i;
-    std::size_t first = i;
-    while (i < s.size() && IsDigit(s[i]))
-        ++i;
-    return s.substr(first, i - first);
-}
-
 std::int64_t Millis(const timespec& t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
@@ -40,25 +30,35 @@ std::int64_t Millis(const timespec& t)
 
 int CompareNames(std::string_view a, std::string_view b)
 {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
-            std::string_view x = DigitRun(a, i), y = DigitRun(b, j);
-            if (x.size() != y.size())
-                return x.size() < y.size() ? -1 : 1;
-            if (int c = x.compare(y))
-                return c < 0 ? -1 : 1;
+    std::string x, y;
+    AppendSortKey(x, a);
+    AppendSortKey(y, b);
+    int c = x.compare(y);
+    // Equal so far, as "a" and "A" or "7" and "007" are: a fixed order all the same.
+    if (c == 0)
+        c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void AppendSortKey(std::string& key, std::string_view name)
+{
+    for (std::size_t i = 0; i < name.size();) {
+        if (!IsDigit(name[i])) {
+            key += static_cast<char>(Fold(name[i++]));
             continue;
         }
-        unsigned char x = Fold(a[i++]), y = Fold(b[j++]);
-        if (x != y)
-            return x < y ? -1 : 1;
+        // A run of digits. Against any other character it sorts as a digit does; against
+        // another run, the shorter value first, then digit by digit. A name is at most
+        // 255 bytes, so the length fits the byte after the mark, and is never 0.
+        while (name[i] == '0' && i + 1 < name.size() && IsDigit(name[i + 1]))
+            ++i;
+        std::size_t first = i;
+        while (i < name.size() && IsDigit(name[i]))
+            ++i;
+        key += '0';
+        key += static_cast<char>(std::min<std::size_t>(i - first, 255));
+        key.append(name.substr(first, i - first));
     }
-    if (i < a.size() || j < b.size())
-        return i < a.size() ? 1 : -1;
-    // Equal so far, as "a" and "A" or "7" and "007" are: a fixed order all the same.
-    int c = a.compare(b);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 bool NameBefore(const FolderEntry& a, const FolderEntry& b)
@@ -110,7 +110,6 @@ FolderReader::Step FolderReader::Next(FolderEntry& entry)
     entry.folder = folder;
     entry.size = folder ? 0 : st.st_size;
     entry.modified = Millis(st.st_mtim);
-    entry.rank = 0;
     return Step::Listed;
 }
 

@@ -10,18 +10,22 @@
 
 namespace openfile {
 
-// One listed entry, kept small: a folder of 100,000 files holds 100,000 of them.
+// One entry as the reader finds it.
 struct FolderEntry {
     std::string name;           // as stored on disk
     std::int64_t size = 0;      // bytes; 0 for a folder
     std::int64_t modified = 0;  // milliseconds since the epoch
-    std::uint32_t rank = 0;     // place in name order among the entries of one listing
     bool folder = false;
 };
 
 // Names without regard to case, runs of digits by their value, so that "Game 9" comes
 // before "Game 10"; names that differ only there are ordered by their bytes.
 int CompareNames(std::string_view a, std::string_view b);
+// That order as bytes: the name's letters without their case, and each run of digits as
+// a mark, its length and its digits without leading zeros. Keys compared byte by byte,
+// as strcmp does, are in the order of their names; equal keys leave it to the names'
+// own bytes. A key holds no NUL.
+void AppendSortKey(std::string& key, std::string_view name);
 // Folders first, then by name.
 bool NameBefore(const FolderEntry& a, const FolderEntry& b);
 

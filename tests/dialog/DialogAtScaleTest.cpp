@@ -69,8 +69,12 @@ TEST_F(DialogAtScale, LargeFolderFillsWhileTheDialogAnswers)
         QStringList names = Listed(d);
         ASSERT_EQ(names.size(), kPackages + 1);
         EXPECT_EQ(names.first(), "more");
-        EXPECT_EQ(names[1], "00000.qvx");
-        EXPECT_EQ(names.last(), "29999.qvx");
+        // Every row in its place, however the hand-overs cut the folder.
+        for (int i = 0; i < kPackages; ++i)
+            if (names[i + 1] != QString("%1.qvx").arg(i, 5, 10, QChar('0'))) {
+                ADD_FAILURE() << "row " << i + 1 << " is " << names[i + 1].toStdString();
+                break;
+            }
 
         // A typed mask lists the folder anew; the keys and buttons answer meanwhile.
         // (The reading may be over by the time the typed mask is acted on; that the

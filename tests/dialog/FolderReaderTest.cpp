@@ -41,7 +41,7 @@ TEST(CompareNames, CaseBlindWithNumbersByValue)
 
 TEST(CompareNames, FoldersComeFirst)
 {
-    FolderEntry folder{"zeta", 0, 0, 0, true}, file{"alpha", 0, 0, 0, false};
+    FolderEntry folder{"zeta", 0, 0, true}, file{"alpha", 0, 0, false};
     EXPECT_TRUE(openfile::NameBefore(folder, file));
     EXPECT_FALSE(openfile::NameBefore(file, folder));
 }
