@@ -3,13 +3,12 @@
 // read with the bare system calls underneath any listing, getdents64 and fstatat, into
 // one buffer of names. For each folder and dialog it measures: the time from the command
 // to the first rows painted, the time and the CPU until every row is in, the longest
-// delay of a keystroke (one is posted to the file-name field whenever the last has
-// arrived) and the longest stall of the event loop (a timer that should tick every 2 ms),
-// both from the list's first paint on, the resident memory added at the peak (from the
-// kernel's high-water mark) and what is still held after the dialog closed. The floor
-// has no window: its first rows are the first batch read, and it has no stall.
-// Each measurement runs in a fresh process of its own, so one's memory and caches do not
-// count against another; they take turns. A dialog that has not listed the folder after
+// delay of a keystroke (another thread posts one to the file-name field every 2 ms, as
+// the window system would hand them over) and the longest stall of the event loop (a timer that should tick every 2
+// ms), both from the list's first paint on, the resident memory added at the peak (from the kernel's high-water mark)
+// and what is still held after the dialog closed. The floor has no window: its first rows are the first batch read, and
+// it has no stall. Each measurement runs in a fresh process of its own, so one's memory and caches do not count against
+// another; they take turns. A dialog that has not listed the folder after
 // --bound seconds is left out of that size, with the reason.
 // Usage: dialog-bench [--rounds N] [--bound S] [file counts...]
 //        (default: 3 rounds, 60 s; 10000 100000 1000000)
@@ -21,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +28,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -111,9 +113,17 @@ public:
         ticker_.setInterval(2);
         connect(&ticker_, &QTimer::timeout, this, &Probe::Tick);
     }
+    ~Probe()
+    {
+        typing_ = false;
+        if (typist_.joinable())
+            typist_.join();
+    }
     void Start(int boundSeconds)
     {
         bound_ = std::chrono::seconds(boundSeconds);
+        // The keyboard device, made here and not by the first keystroke's thread.
+        QInputDevice::primaryKeyboard();
         start_ = last_ = Clock::now();
         cpu_ = CpuMillis();
         ticker_.start();
@@ -125,9 +135,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == field_ && event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift && keyPosted_) {
-            result.keyDelay = std::max(result.keyDelay, Millis(Clock::now() - *keyPosted_));
-            keyPosted_.reset();
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift) {
+            auto posted = Clock::time_point(std::chrono::microseconds(static_cast<QKeyEvent*>(event)->timestamp()));
+            result.keyDelay = std::max(result.keyDelay, Millis(Clock::now() - posted));
             return true;
         }
         if (event->type() != QEvent::Paint)
@@ -143,6 +153,26 @@ protected:
     }
 
 private:
+    // Keystrokes as the window system hands them over, whatever the loop is busy with;
+    // each carries the time it was posted.
+    void Type()
+    {
+        while (typing_) {
+            auto* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+            key->setTimestamp(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count());
+            QCoreApplication::postEvent(field_, key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void StopTyping()
+    {
+        typing_ = false;
+        if (typist_.joinable())
+            typist_.join();
+        // Keystrokes still on their way are not waited for.
+        QCoreApplication::removePostedEvents(field_, QEvent::KeyPress);
+    }
     int Rows() const
     {
         if (!list_)
@@ -173,12 +203,8 @@ private:
             if (field_)
                 field_->installEventFilter(this);
         }
-        // A keystroke as the window system hands it over: it waits for whatever the
-        // loop is busy with.
-        if (shown_ && field_ && !keyPosted_ && result.allRows == 0) {
-            keyPosted_ = now;
-            QCoreApplication::postEvent(field_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
-        }
+        if (shown_ && field_ && typing_ && !typist_.joinable())
+            typist_ = std::thread([this] { Type(); });
         if (result.allRows == 0 && Complete()) {
             result.allRows = Millis(now - start_);
             result.cpu = CpuMillis() - cpu_;
@@ -189,6 +215,7 @@ private:
         timedOut = now - start_ > bound_;
         if (done || timedOut) {
             ticker_.stop();
+            StopTyping();
             if (result.firstRows == 0)
                 result.firstRows = result.allRows;  // painted before the probe could watch
             // A folder read before the dialog showed has all its rows in sight at once.
@@ -203,7 +230,8 @@ private:
     QWidget* dialog_ = nullptr;
     QAbstractItemView* list_ = nullptr;
     QLineEdit* field_ = nullptr;
-    std::optional<Clock::time_point> keyPosted_;
+    std::thread typist_;
+    std::atomic<bool> typing_ = true;
     bool shown_ = false;
     double cpu_ = 0;
     std::chrono::seconds bound_{60};
@@ -282,9 +310,20 @@ int Floor(const std::string& folder, int expected)
     };
     long base = ResidentKiB();
     ResetPeak();
+    Result r;
+    // The floor has no loop to stall, but the machine may hold any thread back: a thread
+    // that should wake every 2 ms shows by how much, the noise under every stall here.
+    std::atomic<bool> listing = true;
+    std::thread ticker([&] {
+        for (auto last = Clock::now(); listing;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            auto now = Clock::now();
+            r.stall = std::max(r.stall, Millis(now - last));
+            last = now;
+        }
+    });
     auto start = Clock::now();
     double cpu = CpuMillis();
-    Result r;
     std::string names;
     std::vector<Row> rows;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -312,6 +351,8 @@ int Floor(const std::string& folder, int expected)
     }
     r.allRows = Millis(Clock::now() - start);
     r.cpu = CpuMillis() - cpu;
+    listing = false;
+    ticker.join();
     if (fd >= 0)
         close(fd);
     bool complete = static_cast<int>(rows.size()) == expected;
@@ -471,7 +512,7 @@ int main(int argc, char** argv)
                 std::printf(" %11.1f %10.1f %8.2fx", peer, bare, peer > 0 ? ours / peer : 0.0);
             else
                 std::printf(" %11s %10.1f %9s", "-", bare, "-");
-            // The floor has no window: no keystroke waits and the loop never stalls.
+            // The floor has no window: no keystroke waits, and its stall is the machine's.
             if (k == 3 || k == 4 || bare <= 0)
                 std::printf(" %10s\n", "-");
             else

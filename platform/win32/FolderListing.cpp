@@ -21,6 +21,8 @@ using openfile::FolderReader;
 // The first rows go over after this many entries or this long, whichever comes first,
 // so a small folder arrives whole and a large or slow one shows its start at once.
 constexpr std::size_t kFirstEntries = 512;
+// The most that go over at once.
+constexpr std::size_t kMostEntries = 32768;
 constexpr auto kFirstTime = std::chrono::milliseconds(20);
 // A slow medium still shows progress this often.
 constexpr auto kPublishEvery = std::chrono::milliseconds(150);
@@ -65,15 +67,23 @@ std::string ListedNames::TextOf(bool folder, std::string_view name)
     return text;
 }
 
-// What the listing and its thread share; whichever of them goes last frees it.
+// What the listing and its threads share; whichever of them goes last frees it. One
+// thread reads the folder, which is mostly waiting for the system; another sorts what
+// it read meanwhile and hands it over, so the two go on side by side.
 struct FolderListing::Shared {
     std::shared_ptr<ReturnAddress> address;
     std::shared_ptr<ListedNames> names = std::make_shared<ListedNames>();
     std::mutex mutex;
-    std::condition_variable taken;
+    std::condition_variable changed;  // any of what follows changed
+    // From the reading to the sorting.
+    std::vector<ListedRow> batch;
+    bool batchWaiting = false;
+    bool batchLast = false;
+    int error = 0;
+    // From the sorting to the user interface.
     Progress pending;
-    bool waiting = false;  // a hand-over is waiting to be taken
-    bool gone = false;     // the listing was dropped
+    bool pendingWaiting = false;
+    bool gone = false;  // the listing was dropped
 
     // Sorts the fresh rows and merges them into the name order of all rows, noting
     // where each went. Only the fresh rows are handed over; the order stays here.
@@ -97,39 +107,34 @@ struct FolderListing::Shared {
         }
     }
 
-    // Hands rows over unless the last hand-over is still waiting; a last one waits its turn.
-    bool Publish(std::vector<ListedRow>& fresh, std::vector<std::uint32_t>& byName, bool finished, int error,
-                 FolderListing* listing)
+    // Gives the sorting the rows read, unless it has some waiting still; the last rows
+    // wait their turn.
+    bool Hand(std::vector<ListedRow>& fresh, bool last, int why)
     {
         std::unique_lock lock(mutex);
-        if (finished)
-            taken.wait(lock, [&] { return !waiting || gone; });
-        if (waiting || gone)
+        if (last)
+            changed.wait(lock, [&] { return !batchWaiting || gone; });
+        if (batchWaiting || gone)
             return false;
+        batch = std::move(fresh);
+        batchWaiting = true;
+        batchLast = last;
+        error = why;
         lock.unlock();
-        std::vector<std::uint32_t> places;
-        Merge(fresh, byName, places);
-        lock.lock();
-        pending.rows = std::move(fresh);
-        pending.places = std::move(places);
-        pending.finished = finished;
-        pending.error = error;
-        waiting = true;
-        lock.unlock();
+        changed.notify_all();
         fresh = {};
-        address->Post([listing] { emit listing->Arrived(); });
         return true;
     }
 
-    void Read(const std::string& folder, std::vector<std::string> masks, FolderListing* listing)
+    void Read(const std::string& folder, std::vector<std::string> masks)
     {
         // The reading gives way to the user interface when the two want the same processor.
         setpriority(PRIO_PROCESS, gettid(), 10);
         FolderReader reader(folder, std::move(masks));
         std::vector<ListedRow> fresh;
-        std::vector<std::uint32_t> byName;  // every row handed over, in name order
+        std::size_t handed = 0;
         FolderEntry entry;
-        int error = 0;
+        int why = 0;
         const auto started = Clock::now();
         auto published = started;
         while (!address->Dropped()) {
@@ -137,25 +142,62 @@ struct FolderListing::Shared {
             if (step == FolderReader::Step::Listed) {
                 std::uint32_t text = names->Add(entry.folder, entry.name);
                 if (text == ListedNames::kFull) {
-                    error = EFBIG;
+                    why = EFBIG;
                     step = FolderReader::Step::End;
                 } else {
                     fresh.push_back({text, entry.folder, entry.size, entry.modified});
                 }
             }
-            bool end = step == FolderReader::Step::End;
-            // Each hand-over about doubles the list, so the rows are rearranged a few times
-            // only; on a slow medium one goes after a while if it adds an eighth.
-            auto now = Clock::now();
-            bool due = fresh.size() >= std::max(byName.size(), kFirstEntries)
-                       || (!fresh.empty() && fresh.size() * 8 >= byName.size()
-                           && now - published >= (byName.empty() ? kFirstTime : kPublishEvery));
-            if (end) {
-                Publish(fresh, byName, true, error ? error : reader.Error(), listing);
+            if (step == FolderReader::Step::End) {
+                Hand(fresh, true, why ? why : reader.Error());
                 return;
             }
-            if (due && Publish(fresh, byName, false, 0, listing))
+            // The rows go over in batches that double up to a size that the user interface
+            // takes in a moment; on a slow medium one goes after a while if it adds an eighth.
+            auto now = Clock::now();
+            bool due = fresh.size() >= std::clamp(handed, kFirstEntries, kMostEntries)
+                       || (!fresh.empty() && fresh.size() * 8 >= handed
+                           && now - published >= (handed == 0 ? kFirstTime : kPublishEvery));
+            std::size_t count = fresh.size();
+            if (due && Hand(fresh, false, 0)) {
+                handed += count;
                 published = now;
+            }
+        }
+    }
+
+    void Sort(FolderListing* listing)
+    {
+        setpriority(PRIO_PROCESS, gettid(), 10);
+        std::vector<std::uint32_t> byName;  // every row handed over, in name order
+        for (bool last = false; !last;) {
+            std::vector<ListedRow> rows;
+            int why = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return batchWaiting || gone; });
+                if (gone)
+                    return;
+                rows = std::move(batch);
+                batchWaiting = false;
+                last = batchLast;
+                why = error;
+            }
+            changed.notify_all();
+            std::vector<std::uint32_t> places;
+            Merge(rows, byName, places);
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !pendingWaiting || gone; });
+                if (gone)
+                    return;
+                pending.rows = std::move(rows);
+                pending.places = std::move(places);
+                pending.finished = last;
+                pending.error = why;
+                pendingWaiting = true;
+            }
+            address->Post([listing] { emit listing->Arrived(); });
         }
     }
 };
@@ -164,11 +206,12 @@ FolderListing::FolderListing(const std::string& folder, std::vector<std::string>
     : QObject(parent), shared_(std::make_shared<Shared>())
 {
     shared_->address = ReturnAddress::Of(this);
-    // Nobody waits for the thread: it holds what it uses, and the folder it opened is
-    // closed when it ends.
-    std::thread([shared = shared_, folder, masks = std::move(masks), this]() mutable {
-        shared->Read(folder, std::move(masks), this);
+    // Nobody waits for the threads: they hold what they use, and the folder is closed
+    // when the reading ends.
+    std::thread([shared = shared_, folder, masks = std::move(masks)]() mutable {
+        shared->Read(folder, std::move(masks));
     }).detach();
+    std::thread([shared = shared_, this] { shared->Sort(this); }).detach();
 }
 
 FolderListing::~FolderListing()
@@ -178,7 +221,7 @@ FolderListing::~FolderListing()
         std::lock_guard lock(shared_->mutex);
         shared_->gone = true;
     }
-    shared_->taken.notify_all();
+    shared_->changed.notify_all();
 }
 
 std::shared_ptr<const ListedNames> FolderListing::Names() const
@@ -195,8 +238,8 @@ FolderListing::Progress FolderListing::Take()
         shared_->pending = {};
         shared_->pending.finished = taken.finished;
         shared_->pending.error = taken.error;
-        shared_->waiting = false;
+        shared_->pendingWaiting = false;
     }
-    shared_->taken.notify_all();
+    shared_->changed.notify_all();
     return taken;
 }
