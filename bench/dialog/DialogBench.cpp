@@ -63,18 +63,21 @@ long ResidentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The peak of resident memory since the last ResetPeak.
-long PeakKiB()
+// A figure of the process's status in KiB, such as its peak of resident memory since
+// the last ResetPeak ("VmHWM") or the part of its resident memory that is its own and
+// not pages of files such as its libraries ("RssAnon").
+long StatusKiB(const char* field)
 {
-    long peak = 0;
+    long kib = 0;
+    std::string format = std::string(field) + ": %ld";
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+            if (std::sscanf(line, format.c_str(), &kib) == 1)
                 break;
         std::fclose(f);
     }
-    return peak;
+    return kib;
 }
 
 void ResetPeak()
@@ -101,8 +104,9 @@ struct Result {
     double stall = 0;      // longest gap between timer ticks, ms
     long peakKiB = 0;      // resident memory added at the peak
     long closedKiB = 0;    // ... and still held after the dialog closed
+    long ownKiB = 0;       // ... of it the process's own, not pages of its libraries
 };
-constexpr int kMetrics = 7;
+constexpr int kMetrics = 8;
 
 // Watches the dialog that the command opens: its list, its paints and the loop's ticks.
 class Probe : public QObject {
@@ -240,8 +244,8 @@ private:
 
 void Print(const Result& r)
 {
-    std::printf("%.1f %.1f %.1f %.1f %.1f %ld %ld\n", r.firstRows, r.allRows, r.cpu, r.keyDelay, r.stall, r.peakKiB,
-                r.closedKiB);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %ld %ld %ld\n", r.firstRows, r.allRows, r.cpu, r.keyDelay, r.stall, r.peakKiB,
+                r.closedKiB, r.ownKiB);
 }
 
 // One measurement, in this process: a main window as the launcher has, then the command.
@@ -256,7 +260,7 @@ int Child(bool ours, const std::string& folder, int expected, int boundSeconds)
     main.show();
     for (int i = 0; i < 5; ++i)
         app.processEvents();
-    long base = ResidentKiB();
+    long base = ResidentKiB(), ownBase = StatusKiB("RssAnon");
     ResetPeak();
 
     Probe probe(ours, expected);
@@ -284,8 +288,9 @@ int Child(bool ours, const std::string& folder, int expected, int boundSeconds)
     });
     app.exec();
     Result r = probe.result;
-    r.peakKiB = PeakKiB() - base;
+    r.peakKiB = StatusKiB("VmHWM") - base;
     r.closedKiB = ResidentKiB() - base;
+    r.ownKiB = StatusKiB("RssAnon") - ownBase;
     if (probe.timedOut)
         return 2;
     Print(r);
@@ -308,7 +313,7 @@ int Floor(const std::string& folder, int expected)
         std::uint32_t name;  // offset in the buffer
         std::int64_t size, modified;
     };
-    long base = ResidentKiB();
+    long base = ResidentKiB(), ownBase = StatusKiB("RssAnon");
     ResetPeak();
     Result r;
     // The floor has no loop to stall, but the machine may hold any thread back: a thread
@@ -360,8 +365,9 @@ int Floor(const std::string& folder, int expected)
     rows = {};
     names.shrink_to_fit();
     rows.shrink_to_fit();
-    r.peakKiB = PeakKiB() - base;
+    r.peakKiB = StatusKiB("VmHWM") - base;
     r.closedKiB = ResidentKiB() - base;
+    r.ownKiB = StatusKiB("RssAnon") - ownBase;
     if (!complete)
         return 1;
     Print(r);
@@ -407,8 +413,8 @@ Outcome Measure(const char* self, Kind which, const std::string& folder, int exp
     if (WEXITSTATUS(status) == 2)
         return Outcome::OutOfTime;
     bool read = WEXITSTATUS(status) == 0
-                && std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %ld %ld", &out.firstRows, &out.allRows, &out.cpu,
-                               &out.keyDelay, &out.stall, &out.peakKiB, &out.closedKiB)
+                && std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %ld %ld %ld", &out.firstRows, &out.allRows, &out.cpu,
+                               &out.keyDelay, &out.stall, &out.peakKiB, &out.closedKiB, &out.ownKiB)
                        == kMetrics;
     return read ? Outcome::Measured : Outcome::Failed;
 }
@@ -467,9 +473,9 @@ int main(int argc, char** argv)
     fs::path root = pattern;
 
     std::printf("%d rounds, medians; times in ms, memory in MiB; floor: getdents64 + fstatat, no window\n", rounds);
-    const char* const metrics[kMetrics] = {"first rows shown",  "all rows in",   "CPU to all rows",
-                                           "longest key delay", "longest stall", "memory added, peak",
-                                           "memory after close"};
+    const char* const metrics[kMetrics] = {"first rows shown",   "all rows in",          "CPU to all rows",
+                                           "longest key delay",  "longest stall",        "memory added, peak",
+                                           "memory after close", "  of it the process's"};
     int failures = 0;
     for (int count : counts) {
         fs::path folder = root / std::to_string(count);
@@ -492,8 +498,9 @@ int main(int argc, char** argv)
                     ++failures;
                     continue;
                 }
-                double values[kMetrics] = {r.firstRows,        r.allRows,           r.cpu, r.keyDelay, r.stall,
-                                           r.peakKiB / 1024.0, r.closedKiB / 1024.0};
+                double values[kMetrics] = {r.firstRows,          r.allRows,        r.cpu,
+                                           r.keyDelay,           r.stall,          r.peakKiB / 1024.0,
+                                           r.closedKiB / 1024.0, r.ownKiB / 1024.0};
                 for (int k = 0; k < kMetrics; ++k)
                     v[which][k].push_back(values[k]);
             }

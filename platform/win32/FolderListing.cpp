@@ -76,7 +76,7 @@ struct FolderListing::Shared {
     std::mutex mutex;
     std::condition_variable changed;  // any of what follows changed
     // From the reading to the sorting.
-    std::vector<ListedRow> batch;
+    MappedVector<ListedRow> batch;
     bool batchWaiting = false;
     bool batchLast = false;
     int error = 0;
@@ -87,7 +87,7 @@ struct FolderListing::Shared {
 
     // Sorts the fresh rows and merges them into the name order of all rows, noting
     // where each went. Only the fresh rows are handed over; the order stays here.
-    void Merge(std::vector<ListedRow>& fresh, std::vector<std::uint32_t>& byName, std::vector<std::uint32_t>& places)
+    void Merge(MappedVector<ListedRow>& fresh, MappedVector<std::uint32_t>& byName, MappedVector<std::uint32_t>& places)
     {
         const ListedNames& n = *names;
         std::sort(fresh.begin(), fresh.end(),
@@ -109,7 +109,7 @@ struct FolderListing::Shared {
 
     // Gives the sorting the rows read, unless it has some waiting still; the last rows
     // wait their turn.
-    bool Hand(std::vector<ListedRow>& fresh, bool last, int why)
+    bool Hand(MappedVector<ListedRow>& fresh, bool last, int why)
     {
         std::unique_lock lock(mutex);
         if (last)
@@ -128,10 +128,8 @@ struct FolderListing::Shared {
 
     void Read(const std::string& folder, std::vector<std::string> masks)
     {
-        // The reading gives way to the user interface when the two want the same processor.
-        setpriority(PRIO_PROCESS, gettid(), 10);
         FolderReader reader(folder, std::move(masks));
-        std::vector<ListedRow> fresh;
+        MappedVector<ListedRow> fresh;
         std::size_t handed = 0;
         FolderEntry entry;
         int why = 0;
@@ -168,10 +166,9 @@ struct FolderListing::Shared {
 
     void Sort(FolderListing* listing)
     {
-        setpriority(PRIO_PROCESS, gettid(), 10);
-        std::vector<std::uint32_t> byName;  // every row handed over, in name order
+        MappedVector<std::uint32_t> byName;  // every row handed over, in name order
         for (bool last = false; !last;) {
-            std::vector<ListedRow> rows;
+            MappedVector<ListedRow> rows;
             int why = 0;
             {
                 std::unique_lock lock(mutex);
@@ -184,7 +181,7 @@ struct FolderListing::Shared {
                 why = error;
             }
             changed.notify_all();
-            std::vector<std::uint32_t> places;
+            MappedVector<std::uint32_t> places;
             Merge(rows, byName, places);
             {
                 std::unique_lock lock(mutex);

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/Blocks.h"
 #include "platform/win32/FolderReader.h"
+#include "platform/win32/MappedMemory.h"
 
 // One listed entry as the list keeps it, a few numbers: its name is in ListedNames.
 struct ListedRow {
@@ -58,8 +58,8 @@ public:
     struct Progress {
         // The rows read since the last call, in name order, and the place of each in
         // name order among all rows handed over so far, this call's included.
-        std::vector<ListedRow> rows;
-        std::vector<std::uint32_t> places;
+        MappedVector<ListedRow> rows;
+        MappedVector<std::uint32_t> places;
         bool finished = false;
         int error = 0;  // errno of a folder that could not be read
     };

@@ -12,7 +12,7 @@ namespace {
 // entries of equal value in name order, given as each one's place in it.
 struct ColumnOrder {
     const Blocks<ListedRow, 1 << 16>& rows;
-    const std::vector<std::uint32_t>& place;
+    const MappedVector<std::uint32_t>& place;
     int column;
     bool ascending;
 
@@ -77,12 +77,10 @@ void FolderModel::Take()
 
 void FolderModel::Add(const FolderListing::Progress& progress)
 {
-    // The rows that the view holds on to (its current and selected ones), by entry, so
-    // they follow their entries to their new places.
+    // The rows that the view holds on to (its current and selected ones) follow their
+    // entries to their new places.
     const QModelIndexList held = persistentIndexList();
-    std::vector<std::uint32_t> heldIds;
-    for (const QModelIndex& index : held)
-        heldIds.push_back(IdAt(index.row()));
+    const std::vector<std::uint32_t> heldIds = IdsOf(held);
 
     const std::size_t before = byName_.size(), count = progress.rows.size();
     beginInsertRows(QModelIndex(), static_cast<int>(before), static_cast<int>(before + count - 1));
@@ -106,7 +104,7 @@ void FolderModel::Add(const FolderListing::Progress& progress)
         std::size_t sorted = shown_.size();
         for (std::size_t id = before; id < before + count; ++id)
             shown_.push_back(static_cast<std::uint32_t>(id));
-        std::vector<std::uint32_t> place(byName_.size());
+        MappedVector<std::uint32_t> place(byName_.size());
         for (std::size_t p = 0; p < byName_.size(); ++p)
             place[byName_[p]] = static_cast<std::uint32_t>(p);
         ColumnOrder order{*rows_, place, column_, order_ == Qt::AscendingOrder};
@@ -117,28 +115,36 @@ void FolderModel::Add(const FolderListing::Progress& progress)
     if (held.isEmpty())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QModelIndexList moved;
-    for (std::size_t i = 0; i < heldIds.size(); ++i)
-        moved << index(RowOf(heldIds[i]), held[i].column());
-    changePersistentIndexList(held, moved);
+    Follow(held, heldIds);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FolderModel::sort(int column, Qt::SortOrder order)
 {
     const QModelIndexList held = persistentIndexList();
-    std::vector<std::uint32_t> heldIds;
-    for (const QModelIndex& index : held)
-        heldIds.push_back(IdAt(index.row()));
+    const std::vector<std::uint32_t> heldIds = IdsOf(held);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     column_ = column;
     order_ = order;
     ArrangeShown();
-    QModelIndexList moved;
-    for (std::size_t i = 0; i < heldIds.size(); ++i)
-        moved << index(RowOf(heldIds[i]), held[i].column());
-    changePersistentIndexList(held, moved);
+    Follow(held, heldIds);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<std::uint32_t> FolderModel::IdsOf(const QModelIndexList& indexes) const
+{
+    std::vector<std::uint32_t> ids;
+    for (const QModelIndex& index : indexes)
+        ids.push_back(IdAt(index.row()));
+    return ids;
+}
+
+void FolderModel::Follow(const QModelIndexList& held, const std::vector<std::uint32_t>& ids)
+{
+    QModelIndexList moved;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        moved << index(RowOf(ids[i]), held[i].column());
+    changePersistentIndexList(held, moved);
 }
 
 void FolderModel::ArrangeShown()
@@ -147,7 +153,7 @@ void FolderModel::ArrangeShown()
     if (column_ == NameColumn)
         return;  // the name order is kept anyway
     shown_.resize(byName_.size());
-    std::vector<std::uint32_t> place(byName_.size());
+    MappedVector<std::uint32_t> place(byName_.size());
     for (std::size_t p = 0; p < byName_.size(); ++p) {
         place[byName_[p]] = static_cast<std::uint32_t>(p);
         shown_[p] = byName_[p];

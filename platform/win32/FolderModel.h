@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/Blocks.h"
 #include "platform/win32/FolderListing.h"
+#include "platform/win32/MappedMemory.h"
 
 class FolderModel : public QAbstractTableModel {
     Q_OBJECT
@@ -62,16 +62,20 @@ private:
     int RowOf(std::uint32_t id) const;
     // The row shown for a place in name order, and back: the same function.
     int RowOfPlace(std::size_t place) const;
+    // The arrival numbers of the rows a view holds on to, and the rows follow them to
+    // where they are now shown.
+    std::vector<std::uint32_t> IdsOf(const QModelIndexList& indexes) const;
+    void Follow(const QModelIndexList& held, const std::vector<std::uint32_t>& ids);
     // Orders shown_ by the chosen column, when it is not the name.
     void ArrangeShown();
 
     std::string folder_;
     std::shared_ptr<const ListedNames> names_;
-    std::unique_ptr<RowStore> rows_;     // in the order they arrived
-    std::vector<std::uint32_t> byName_;  // arrival numbers in name order, folders first
+    std::unique_ptr<RowStore> rows_;      // in the order they arrived
+    MappedVector<std::uint32_t> byName_;  // arrival numbers in name order, folders first
     std::size_t folders_ = 0;
-    std::vector<std::uint32_t> shown_;  // arrival numbers in the chosen column's order, when not by name
-    FolderListing* listing_ = nullptr;  // a child, while the folder is read
+    MappedVector<std::uint32_t> shown_;  // arrival numbers in the chosen column's order, when not by name
+    FolderListing* listing_ = nullptr;   // a child, while the folder is read
     int error_ = 0;
     int column_ = NameColumn;
     Qt::SortOrder order_ = Qt::AscendingOrder;

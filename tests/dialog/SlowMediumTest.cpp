@@ -40,7 +40,8 @@ TEST(SlowMedium, DialogShowsAtOnceAndLeavesItsReaderBehind)
         [](FileOpenDialog& d) {
             EXPECT_TRUE(d.isVisible());
             EXPECT_TRUE(d.Listing()) << "the folder was sought or read before the dialog showed";
-            EXPECT_GE(HeldThreads(), 1) << "nothing is reading the folder";
+            // The reading starts on its own time, and is then held, while the dialog answers.
+            EXPECT_TRUE(WaitFor([] { return HeldThreads() >= 1; })) << "nothing is reading the folder";
             QTest::keyClick(&d, Qt::Key_Escape);
         },
         false);

@@ -1,14 +1,57 @@
 #pragma once
-// Storage that only grows, in blocks mapped from the system one at a time. What is
-// written never moves, so another thread may read what it was handed without a lock;
-// growing copies nothing; and every block goes back to the system with the storage,
-// whichever thread had it, where memory freed through the allocator might stay with
-// the process.
+// Memory mapped from the system for the large buffers of a folder's listing. They are
+// filled on one thread and freed on another, and the allocator keeps what a thread
+// freed for that thread's own use; mapped memory goes back to the system as soon as it
+// is freed, whichever thread frees it.
 #include <sys/mman.h>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
+
+// An allocator for containers that maps what is large and leaves the rest to the usual
+// allocator.
+template <typename T>
+struct MappedAllocator {
+    using value_type = T;
+    static constexpr std::size_t kLarge = 64 * 1024;
+
+    MappedAllocator() = default;
+    template <typename U>
+    MappedAllocator(const MappedAllocator<U>&)
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if (n * sizeof(T) < kLarge)
+            return std::allocator<T>().allocate(n);
+        void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        if (n * sizeof(T) < kLarge)
+            std::allocator<T>().deallocate(p, n);
+        else
+            munmap(p, n * sizeof(T));
+    }
+    template <typename U>
+    bool operator==(const MappedAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+template <typename T>
+using MappedVector = std::vector<T, MappedAllocator<T>>;
+
+// Storage that only grows, in mapped blocks. What is written never moves, so another
+// thread may read what it was handed without a lock, and growing copies nothing.
 
 template <typename T, std::size_t kPerBlock>
 class Blocks {
