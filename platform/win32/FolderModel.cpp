@@ -214,7 +214,7 @@ int FolderModel::Find(const std::string& name) const
             return ListedNames::Before(names_->At((*rows_)[id].text), wanted.c_str());
         });
         if (at != last && names_->Name((*rows_)[*at].text) == name)
-            return RowOfPlace(at - byName_.begin());
+            return column_ == NameColumn ? RowOfPlace(at - byName_.begin()) : RowOf(*at);
     }
     return -1;
 }

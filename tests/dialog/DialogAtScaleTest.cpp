@@ -12,6 +12,7 @@
 
 #include "dialog/DialogDriver.h"
 #include "dialog/DiscFixture.h"
+#include "platform/win32/FolderModel.h"
 
 namespace {
 
@@ -157,6 +158,34 @@ TEST_F(DialogAtScale, HeaderClicksSortFoldersFirst)
         ClickCancel(d);
     });
     dialog_.Execute();
+}
+
+// Rows that arrive while the list is in another column's order take their places in it,
+// equal values in name order, and are found where they are shown.
+TEST_F(DialogAtScale, RowsArrivingInAColumnOrderTakeTheirPlaces)
+{
+    constexpr int kFiles = 6000;
+    MakeFolder("sized");
+    for (int i = 0; i < kFiles; ++i)
+        MakeFile(QString("sized/%1.qvx").arg(i), i % 7);
+    FolderModel model({}, {});
+    model.List(PathS("sized"), {"*.qvx"});
+    model.sort(FolderModel::SizeColumn, Qt::DescendingOrder);
+    ASSERT_TRUE(WaitFor([&] { return !model.Listing(); }, 20000));
+    ASSERT_EQ(model.rowCount(), kFiles);
+    std::vector<std::pair<int, int>> shown;  // size, number
+    for (int row = 0; row < kFiles; ++row)
+        shown.emplace_back(-model.index(row, 0).data().toString().split('.')[0].toInt() % 7,
+                           model.index(row, 0).data().toString().split('.')[0].toInt());
+    for (int row = 1; row < kFiles; ++row)
+        if (shown[row] < shown[row - 1]) {
+            ADD_FAILURE() << "row " << row << " (" << shown[row].second << ") after " << shown[row - 1].second;
+            break;
+        }
+    for (const char* name : {"0.qvx", "5999.qvx", "3001.qvx"}) {
+        int row = model.Find(name);
+        EXPECT_EQ(row >= 0 ? model.Name(row) : QString(), name);
+    }
 }
 
 TEST_F(DialogAtScale, UnreadableFolderSaysSoAndTheDialogStaysUsable)
