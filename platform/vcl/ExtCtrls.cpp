@@ -54,6 +54,12 @@ void TImage::Paint(QPainter& painter)
     }
 }
 
+void TImage::ReleaseDrawing()
+{
+    picture_.Release();
+    drawn_ = QImage();
+}
+
 bool TImage::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
     static const PropertyTable<TImage> properties = {

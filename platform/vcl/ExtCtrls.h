@@ -25,6 +25,7 @@ public:
     bool Transparent() const { return transparent_; }
 
     void Paint(QPainter& painter) override;
+    void ReleaseDrawing() override;
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
 
 private:

@@ -141,6 +141,27 @@ TEST_F(Splash, ShownCentredWithoutFrameAndAboveTheOthers)
     EXPECT_EQ(State(), "Showing");
 }
 
+TEST_F(Splash, HiddenItGivesBackWhatItDrewWithAndComesBackAsItWas)
+{
+    Create();
+    ActivateMain();
+    QWidget* w = SplashScreen->Widget();
+    ASSERT_TRUE(WaitFor([w] { return w->isVisible(); }));
+    Settle();
+    const QImage shown = Grab(w);
+    const QPoint at = w->pos();
+    SplashScreen->Timer1->Tick();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->windowHandle(), nullptr) << "its native window and backing store are given back";
+    // Shown again after a tick (the state Late): the same place, kind and pixels.
+    SplashScreen->Show();
+    ASSERT_TRUE(WaitFor([w] { return w->isVisible(); }));
+    Settle();
+    EXPECT_EQ(w->pos(), at);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Grab(w), shown);
+}
+
 TEST(Timer, NeverTicksBeforeItsInterval)
 {
     TTimer timer(nullptr);
