@@ -72,9 +72,6 @@ public:
     void Press();
 
     virtual void Invalidate();
-    // Gives back what the control keeps only for drawing, such as decoded pixels: its
-    // window has left the screen, and the next painting makes them again.
-    virtual void ReleaseDrawing() {}
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
 
 protected:

@@ -303,7 +303,12 @@ void TForm::SetVisible(bool visible)
         window_->hide();
         if (active && !Modal())
             ActivateAfter(nullptr);
-        ReleaseDrawing();
+        // A hidden window holds nothing for the screen: its native window and backing
+        // store go, unless a modal wait still holds it (its scope gives the activation
+        // back to a window that must then still be there). Shown again, it is made and
+        // painted afresh from the same state.
+        if (!Modal())
+            window_->ReleaseNative();
         return;
     }
     if (!shownBefore_) {
@@ -316,19 +321,6 @@ void TForm::SetVisible(bool visible)
     window_->activateWindow();
     if (auto* w = dynamic_cast<TWinControl*>(activeControl_))
         w->Widget()->setFocus();
-}
-
-void TForm::ReleaseDrawing()
-{
-    // A hidden window holds nothing for the screen: its controls' decoded pictures go,
-    // and, unless a modal wait still holds the window (its scope gives the activation
-    // back to a window that must then still be there), so do its native window and its
-    // backing store. Shown again, it is made and painted afresh from the same state.
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* control = dynamic_cast<TControl*>(Components(i)))
-            control->ReleaseDrawing();
-    if (!Modal())
-        window_->ReleaseNative();
 }
 
 void TForm::PlaceAtFirstShowing()

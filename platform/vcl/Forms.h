@@ -57,7 +57,6 @@ public:
 
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
     void Loaded() override;
-    void ReleaseDrawing() override;
     // Hides the window and raises OnDestroy, once; the destructor does it for a window
     // that no owner deletes.
     void BeforeDestruction() override;

@@ -1,19 +1,16 @@
 #include "platform/vcl/Graphics.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPalette>
 #include <QPixmap>
-#include <QResource>
 #include <QtEndian>
 #include <algorithm>
 #include <map>
 #include <optional>
 
+#include "platform/vcl/BuiltInFile.h"
 #include "platform/vcl/IconFile.h"
 #include "platform/vcl/PictureSizes.h"
 #include "platform/vcl/Properties.h"
@@ -147,26 +144,6 @@ QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
     return image;
 }
 
-// The pages of a built-in file that lie wholly inside it leave the process's memory: it
-// was read to be decoded, and the decoded image is what is drawn from now on. They stay
-// in the system's cache, and reading the file again brings them back.
-void ForgetPages(QByteArrayView file)
-{
-    static const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
-    auto first = (reinterpret_cast<quintptr>(file.data()) + page - 1) & ~(page - 1);
-    auto end = (reinterpret_cast<quintptr>(file.data()) + quintptr(file.size())) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-}
-
-// The bytes of a built-in file, without a copy unless it is stored compressed.
-QByteArray ResourceBytes(const QResource& resource)
-{
-    if (resource.compressionAlgorithm() != QResource::NoCompression)
-        return resource.uncompressedData();
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
-}
-
 QString AssetPath(std::string_view name)
 {
     return QStringLiteral(":/assets/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
@@ -179,10 +156,10 @@ QSize PictureSize(const std::string& name)
     QSize listed = BuiltInPictureSize(name);
     if (listed.isValid())
         return listed;
-    QResource resource(AssetPath(name));
-    if (!resource.isValid())
+    BuiltInFile file(AssetPath(name));
+    if (!file.Exists())
         return {};
-    if (auto layout = BitmapLayoutOf(ResourceBytes(resource)))
+    if (auto layout = BitmapLayoutOf(file.Bytes()))
         return layout->size;
     QImageReader reader(AssetPath(name));
     return reader.canRead() ? reader.size() : QSize();
@@ -190,13 +167,10 @@ QSize PictureSize(const std::string& name)
 
 QImage DecodeFile(const std::string& name)
 {
-    QResource resource(AssetPath(name));
-    QByteArray bytes = ResourceBytes(resource);
-    if (auto layout = BitmapLayoutOf(bytes)) {
-        QImage image = DecodeBitmap(bytes, *layout);
-        if (resource.compressionAlgorithm() == QResource::NoCompression)
-            ForgetPages(bytes);
-        return image;
+    {
+        BuiltInFile file(AssetPath(name));
+        if (auto layout = BitmapLayoutOf(file.Bytes()))
+            return DecodeBitmap(file.Bytes(), *layout);
     }
     return QImage(AssetPath(name));
 }
@@ -281,8 +255,12 @@ QIcon LoadIcon(const std::string& name)
     if (it != decoded.end())
         return it->second;
     QIcon icon;
-    QResource resource(AssetPath(name));
-    if (auto images = DecodeIconFile(ResourceBytes(resource))) {
+    std::optional<std::vector<QImage>> images;
+    {
+        BuiltInFile file(AssetPath(name));
+        images = DecodeIconFile(file.Bytes());
+    }
+    if (images) {
         for (const QImage& image : *images)
             icon.addPixmap(QPixmap::fromImage(image));
     } else {

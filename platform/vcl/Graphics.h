@@ -45,8 +45,8 @@ struct TFont {
 
 // A picture built into the program, by asset name ("quarvella-cover.bmp"). Naming one
 // checks that it exists and takes its size from the list the build made of them, without
-// touching its data; its pixels are decoded when it is first drawn or its pixels are
-// asked for, so the pictures of windows that are not on screen yet cost neither time nor
+// touching its data; its pixels are decoded when it is drawn or its pixels are asked
+// for, so the pictures of windows that are not on screen yet cost neither time nor
 // memory at start-up. Pictures of the same name share one decoded image while any of
 // them lives.
 class TPicture {
