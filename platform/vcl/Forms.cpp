@@ -1,6 +1,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/FormWindow.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -28,8 +30,12 @@ FormWindow::FormWindow(TForm* form) : form_(form)
 
 void FormWindow::ReleaseNative()
 {
-    if (!isVisible() && testAttribute(Qt::WA_WState_Created))
+    if (!isVisible() && testAttribute(Qt::WA_WState_Created)) {
         destroy();
+        // What the window's objects took from the allocator's heap goes back to the
+        // system too, not only to the allocator.
+        malloc_trim(0);
+    }
 }
 
 bool FormWindow::event(QEvent* event)

@@ -1,5 +1,7 @@
 #include "platform/vcl/Graphics.h"
 
+#include <sys/mman.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/vcl/BuiltInFile.h"
 #include "platform/vcl/IconFile.h"
@@ -118,9 +121,27 @@ std::optional<BitmapLayout> BitmapLayoutOf(QByteArrayView file)
     return BitmapLayout{QSize(int(width), int(height)), qsizetype(pixels), qsizetype(stride)};
 }
 
+// A 32-bit image whose pixels lie in pages of their own, mapped for it and unmapped when
+// it goes: a picture is decoded for a painting and given back after it, and from the
+// allocator's heap it would be given back to the allocator, not to the system.
+QImage MappedImage(QSize size)
+{
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED)
+        return QImage(size, QImage::Format_RGB32);
+    auto unmap = [](void* info) {
+        auto* mapping = static_cast<std::pair<void*, size_t>*>(info);
+        munmap(mapping->first, mapping->second);
+        delete mapping;
+    };
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+                  unmap, new std::pair<void*, size_t>(pixels, bytes));
+}
+
 QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
 {
-    QImage image(layout.size, QImage::Format_RGB32);
+    QImage image = MappedImage(layout.size);
     const int width = layout.size.width();
     const uchar* row = reinterpret_cast<const uchar*>(file.data()) + layout.bottomRow;
     for (int y = layout.size.height() - 1; y >= 0; --y, row += layout.stride) {
