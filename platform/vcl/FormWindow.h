@@ -13,9 +13,6 @@ public:
 
     TForm* Form() const { return form_; }
     ControlSurface* Client() const { return client_; }
-    // Gives a hidden window's native window and backing store back to the system; the
-    // next showing makes them again.
-    void ReleaseNative();
 
 protected:
     bool event(QEvent* event) override;

@@ -28,16 +28,6 @@ FormWindow::FormWindow(TForm* form) : form_(form)
     layout->addWidget(client_);
 }
 
-void FormWindow::ReleaseNative()
-{
-    if (!isVisible() && testAttribute(Qt::WA_WState_Created)) {
-        destroy();
-        // What the window's objects took from the allocator's heap goes back to the
-        // system too, not only to the allocator.
-        malloc_trim(0);
-    }
-}
-
 bool FormWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
@@ -309,12 +299,9 @@ void TForm::SetVisible(bool visible)
         window_->hide();
         if (active && !Modal())
             ActivateAfter(nullptr);
-        // A hidden window holds nothing for the screen: its native window and backing
-        // store go, unless a modal wait still holds it (its scope gives the activation
-        // back to a window that must then still be there). Shown again, it is made and
-        // painted afresh from the same state.
-        if (!Modal())
-            window_->ReleaseNative();
+        // What the window's pictures and objects took from the allocator's heap while it
+        // showed goes back to the system, not only to the allocator.
+        malloc_trim(0);
         return;
     }
     if (!shownBefore_) {

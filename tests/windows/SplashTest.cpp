@@ -141,7 +141,7 @@ TEST_F(Splash, ShownCentredWithoutFrameAndAboveTheOthers)
     EXPECT_EQ(State(), "Showing");
 }
 
-TEST_F(Splash, HiddenItGivesBackWhatItDrewWithAndComesBackAsItWas)
+TEST_F(Splash, ShownAgainItComesBackAsItWas)
 {
     Create();
     ActivateMain();
@@ -152,8 +152,8 @@ TEST_F(Splash, HiddenItGivesBackWhatItDrewWithAndComesBackAsItWas)
     const QPoint at = w->pos();
     SplashScreen->Timer1->Tick();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->windowHandle(), nullptr) << "its native window and backing store are given back";
-    // Shown again after a tick (the state Late): the same place, kind and pixels.
+    // Shown again after a tick (the state Late), its pictures decoded afresh: the same
+    // place, kind and pixels.
     SplashScreen->Show();
     ASSERT_TRUE(WaitFor([w] { return w->isVisible(); }));
     Settle();
