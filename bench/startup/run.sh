@@ -1,100 +1,153 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the launcher against a bare Qt window of the same size (the floor),
-# interleaved in the same run on the same virtual display. For each start: exec to the
-# main window visible (as xdotool sees it), exec to its first frame and the CPU used
-# until then (noted inside the process by the preloaded first-frame probe), peak
-# resident memory over the whole run (GNU time) and CPU used while idle. Prints the
-# medians and their ratios, then the breakdown: where the launcher's instructions to its
-# first frame go that the floor's do not, counted by callgrind, which a busy machine
-# cannot skew.
+# Start-up benchmark: the launcher against a bare Qt window of the main window's size and
+# menu (the floor), interleaved in the same run on the same virtual display. The disc's
+# launcher is compared with the bare window on the same carried runtime and fonts, and the
+# same launcher on the system's libraries with the bare window on them, so that each ratio
+# counts what the launcher adds and not what a system's font set costs.
+#
+# For each program, in one table, each with its ratio to its bare window:
+#   instructions to the first frame (callgrind, which a busy machine cannot skew),
+#   exec to the main window visible (as xdotool sees it),
+#   CPU time to the first frame (noted inside the process by the preloaded probe),
+#   peak resident memory over the first 9 s, and resident memory at 9 s, once the
+#   splash has hidden itself (at 7 s) and given back what it held;
+# then the CPU ticks used while idle after that, and where the launcher's instructions to
+# its first frame go that the bare window's do not.
 # Usage: bench/startup/run.sh [build-folder]   RUNS=n (default 10), BREAKDOWN=0 to skip it
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)
 runs=${RUNS:-10}
 if [ -z "${BENCH_INNER:-}" ]; then
   need=()
-  [ -x /usr/bin/time ] || need+=(time)
   command -v callgrind_annotate >/dev/null || need+=(valgrind)
-  [ ${#need[@]} -eq 0 ] || apt-get install -y -qq "${need[@]}" >/dev/null
+  [ ${#need[@]} -eq 0 ] || apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${need[@]}" >/dev/null
   exec env BENCH_INNER=1 "$(dirname "$0")/../../tools/on-virtual-screen" 1280x1024 "$0" "$build"
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 probe=$build/bench/startup/libfirst-frame.so
+title_of() { case $1 in *bare) echo "Bare Window" ;; *) echo "Quarvella Demo Version" ;; esac; }
 programs=(launcher bare)
-declare -A path=([launcher]=$build/disc/quarvella-demo [bare]=$build/bench/startup/bare-window)
-declare -A title=([launcher]="Quarvella Demo Version" [bare]="Bare Window")
-# The disc's launcher runs on the runtime the disc carries; beside it, the same program on
-# the system's libraries, as an installed copy runs.
+declare -A path=([launcher]=$build/disc/quarvella-demo)
+declare -A peer=([launcher]=bare [system]=system-bare)
 if readelf --dynamic "${path[launcher]}" | grep -q RUNPATH; then
+  # The bare window on the disc's runtime: it takes the carried plugins and fonts the
+  # way the launcher does, from beside the Qt library it loaded.
+  cp "$build/bench/startup/bare-window" "$work/bare-window"
+  patchelf --set-rpath "$build/disc/runtime/lib" "$work/bare-window"
+  path[bare]=$work/bare-window
+  # The same launcher on the system's libraries, as an installed copy runs, against the
+  # bare window on them.
   cp "${path[launcher]}" "$work/system-launcher"
   patchelf --remove-rpath "$work/system-launcher"
-  programs+=(system)
+  programs+=(system system-bare)
   path[system]=$work/system-launcher
-  title[system]=${title[launcher]}
+  path[system-bare]=$build/bench/startup/bare-window
+else
+  path[bare]=$build/bench/startup/bare-window
 fi
 
-# One start of $1: ms to visible, peak RSS in KiB, idle CPU ticks, ms to first frame,
-# CPU ms to first frame.
+# One start of $1: ms to visible, ms to first frame, CPU ms to first frame, peak RSS over
+# the first 9 s in KiB, RSS at 9 s in KiB, idle CPU ticks over the 3 s after that.
 measure() {
-  local name=$1 pid child t0 t1 cpu0 cpu1 frame
+  local name=$1 pid t0 t1 frame cpu peak rss cpu0 cpu1 left
   t0=$(date +%s%N)
   (cd "$build/disc" && FIRST_FRAME_LOG=$work/frame FIRST_FRAME_T0=$EPOCHREALTIME LD_PRELOAD=$probe \
-    exec /usr/bin/time -f %M -o "$work/time" "${path[$name]}") &
+    exec "${path[$name]}") &
   pid=$!
-  until xdotool search --onlyvisible --name "^${title[$name]}\$" >/dev/null 2>&1; do
+  until xdotool search --onlyvisible --name "^$(title_of "$name")\$" >/dev/null 2>&1; do
     kill -0 "$pid" 2>/dev/null || { echo "$name ended before its window showed" >&2; exit 1; }
     sleep 0.005
   done
   t1=$(date +%s%N)
-  child=$(pgrep -P "$pid" | head -1)
-  sleep 1
-  cpu0=$(awk '{print $14+$15}' "/proc/$child/stat")
-  sleep 5
-  cpu1=$(awk '{print $14+$15}' "/proc/$child/stat")
-  kill "$child"
+  left=$((9000 - (t1 - t0) / 1000000))
+  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN {printf "%.3f", ms / 1000}')"
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  cpu0=$(awk '{print $14+$15}' "/proc/$pid/stat")
+  sleep 3
+  cpu1=$(awk '{print $14+$15}' "/proc/$pid/stat")
+  kill "$pid"
   wait "$pid" 2>/dev/null || true
   read -r _ _ _ frame _ cpu _ _ <"$work/frame"
-  echo "$(((t1 - t0) / 1000000)) $(tail -1 "$work/time") $((cpu1 - cpu0)) $frame $cpu"
+  echo "$(((t1 - t0) / 1000000)) $frame $cpu $peak $rss $((cpu1 - cpu0))"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+# Instructions to the first frame, once: the count does not vary from start to start.
+# Valgrind cannot read the debug links of the carried libraries, so it is given a copy
+# of the disc's runtime without them.
+instructions() {
+  local name=$1 program=${path[$1]}
+  if [ -d "$build/disc/runtime" ] && [ ! -d "$work/cg-disc" ]; then
+    mkdir -p "$work/cg-disc"
+    cp -a "$build/disc/runtime" "$work/cg-disc/"
+    find "$work/cg-disc/runtime" -name '*.so*' -type f -exec \
+      objcopy --remove-section=.gnu_debuglink --remove-section=.gnu_debugaltlink {} \;
+    cp "${path[launcher]}" "$work/cg-disc/quarvella-demo"
+    cp "$work/bare-window" "$work/cg-disc/bare-window"
+    patchelf --set-rpath '$ORIGIN/runtime/lib' "$work/cg-disc/bare-window"
+  fi
+  case $name in
+    launcher) program=$work/cg-disc/quarvella-demo ;;
+    bare) [ -d "$work/cg-disc" ] && program=$work/cg-disc/bare-window ;;
+  esac
+  [ -x "$program" ] || program=${path[$name]}
+  (cd "$build/disc" && LD_PRELOAD=$probe FIRST_FRAME_EXIT=1 FIRST_FRAME_LOG=$work/frame \
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$name" "$program" >/dev/null 2>&1) || true
+  callgrind_annotate --inclusive=yes --threshold=100 "$work/cg.$name" >"$work/annotated.$name" 2>/dev/null
+}
+cost() { grep -m1 -- "$2" "$work/annotated.$1" | awk '{gsub(",", "", $1); print $1 + 0}' || true; }
 
 for _ in $(seq "$runs"); do
   for name in "${programs[@]}"; do measure "$name" >>"$work/$name"; done
 done
 declare -A med
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 for name in "${programs[@]}"; do
-  for column in 1 2 3 4 5; do med[$name.$column]=$(cut -d' ' -f$column "$work/$name" | median); done
+  for column in 1 2 3 4 5 6; do med[$name.$column]=$(cut -d' ' -f$column "$work/$name" | median); done
+  instructions "$name"
+  med[$name.0]=$(awk -v n="$(cost "$name" "PROGRAM TOTALS")" 'BEGIN {printf "%.1f", n / 1e6}')
 done
-line() {  # label, column, unit
-  printf '%-28s launcher %8s %s, bare %8s %s, ratio %s' "$1" "${med[launcher.$2]}" "$3" "${med[bare.$2]}" "$3" \
-    "$(ratio "${med[launcher.$2]}" "${med[bare.$2]}")"
-  [ -z "${path[system]:-}" ] ||
-    printf '; on system libraries %8s %s, ratio %s' "${med[system.$2]}" "$3" "$(ratio "${med[system.$2]}" "${med[bare.$2]}")"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+echo "medians of $runs interleaved starts each; ratio = program / its bare window"
+printf '%-30s' ""
+for name in "${programs[@]}"; do
+  [ -n "${peer[$name]:-}" ] || continue
+  printf '%24s' "$( [ "$name" = launcher ] && echo "disc's launcher" || echo "on system libraries")"
+done
+echo
+row() {  # label, column, unit, divisor
+  printf '%-30s' "$1"
+  for name in "${programs[@]}"; do
+    [ -n "${peer[$name]:-}" ] || continue
+    local a=${med[$name.$2]} b=${med[${peer[$name]}.$2]}
+    printf '%24s' "$(awk -v a="$a" -v b="$b" -v d="$4" -v u="$3" \
+      'BEGIN {printf "%.4g/%.4g %s %.2f x", a / d, b / d, u, a / b}')"
+  done
   echo
 }
-echo "medians of $runs starts each:"
-line "exec to window visible:" 1 ms
-line "exec to first frame:" 4 ms
-line "CPU to first frame:" 5 ms
-line "peak resident memory:" 2 KiB
-printf '%-28s launcher %8s, bare %8s\n' "idle CPU over 5 s (ticks):" "${med[launcher.3]}" "${med[bare.3]}"
+row "instructions to first frame" 0 M 1
+row "exec to window visible" 1 ms 1
+row "exec to first frame" 2 ms 1
+row "CPU to first frame" 3 ms 1
+row "peak memory, first 9 s" 4 MiB 1024
+row "memory at 9 s (splash gone)" 5 MiB 1024
+printf '%-30s' "idle CPU, 3 s (ticks)"
+for name in "${programs[@]}"; do
+  [ -n "${peer[$name]:-}" ] || continue
+  printf '%24s' "${med[$name.6]}/${med[${peer[$name]}.6]}"
+done
+echo
 
 [ "${BREAKDOWN:-1}" = 0 ] && exit 0
-# Each program once under callgrind, ended at its first frame; inclusive instructions of
-# the steps that make up a start, largest difference first.
-for name in "${programs[@]}"; do
-  (cd "$build/disc" && LD_PRELOAD=$probe FIRST_FRAME_EXIT=1 FIRST_FRAME_LOG=$work/frame \
-    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$name" "${path[$name]}" >/dev/null 2>&1) || true
-  callgrind_annotate --inclusive=yes --threshold=100 "$work/cg.$name" >"$work/annotated.$name" 2>/dev/null
-done
+# Inclusive instructions of the steps that make up a start, largest difference first.
 steps=(
   "everything|PROGRAM TOTALS"
   "dynamic loading, relocation|_dl_start "
   "Qt application set-up|QApplication::QApplication(int&, char\*\*, int) \["
+  "carried runtime and fonts|UseCarriedRuntime()"
   "font database set-up|QFontDatabasePrivate::ensureFontDatabase() \["
   "loading fonts|QFontDatabasePrivate::load(QFontPrivate const\*, int) \["
   "shaping text|QTextEngine::shapeText(int) const \["
@@ -107,12 +160,12 @@ steps=(
   "showing the main window|QWidget::setVisible(bool) \["
   "painting|QWidgetRepaintManager::sync"
 )
-cost() { grep -m1 -- "$2" "$work/annotated.$1" | awk '{gsub(",", "", $1); print $1 + 0}' || true; }
-echo "instructions to the first frame, by step (inclusive, millions), largest difference first:"
+echo "instructions to the first frame of the disc's launcher and its bare window, by step"
+echo "(inclusive, millions), largest difference first:"
 for step in "${steps[@]}"; do
   label=${step%%|*} pattern=${step#*|}
   l=$(cost launcher "$pattern") b=$(cost bare "$pattern")
   echo "${l:-0} ${b:-0} $label"
 done | awk '{d = $1 - $2; label = $3; for (i = 4; i <= NF; i++) label = label " " $i
              printf "%10.2f %9.2f %9.2f  %s\n", d / 1e6, $1 / 1e6, $2 / 1e6, label}' |
-  sort -rn | awk 'BEGIN {printf "%10s %9s %9s\n", "difference", "launcher", "bare"} NR <= 8'
+  sort -rn | awk 'BEGIN {printf "%10s %9s %9s\n", "difference", "launcher", "bare"} NR <= 10'

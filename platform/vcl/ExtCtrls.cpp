@@ -52,6 +52,11 @@ void TImage::Paint(QPainter& painter)
     } else {
         painter.drawImage(0, 0, drawn);
     }
+    // The window's backing store keeps what is on screen; the decoded pixels would only
+    // double it. A later painting, which is rare (a window shown again, a focus ring),
+    // decodes them again.
+    drawn_ = QImage();
+    picture_.Release();
 }
 
 bool TImage::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)

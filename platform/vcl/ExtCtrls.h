@@ -17,7 +17,7 @@ class TImage : public TGraphicControl {
 public:
     using TGraphicControl::TGraphicControl;
 
-    // The bitmap, decoded when first asked for.
+    // The bitmap, decoded when asked for.
     const QImage& Picture() const { return picture_.Image(); }
     void SetPicture(TPicture picture);
     bool Stretch() const { return stretch_; }
@@ -32,7 +32,7 @@ private:
     const QImage& Drawn();
 
     TPicture picture_;
-    QImage drawn_;  // the picture with its transparent colour left out, made at the first painting
+    QImage drawn_;  // the picture with its transparent colour left out, made for a painting
     bool stretch_ = false;
     bool center_ = false;
     bool autoSize_ = false;

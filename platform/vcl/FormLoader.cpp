@@ -1,7 +1,6 @@
 #include "platform/vcl/FormLoader.h"
 
-#include <QFile>
-
+#include "platform/vcl/BuiltInFile.h"
 #include "platform/vcl/ComponentClasses.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
@@ -17,10 +16,10 @@ std::string Where(const std::string& file, int line, const std::string& name)
 
 std::string BuiltInDescription(const std::string& module)
 {
-    QFile file(QString::fromStdString(":/windows/" + module + ".form"));
-    if (!file.open(QIODevice::ReadOnly))
+    BuiltInFile file(QString::fromStdString(":/windows/" + module + ".form"));
+    if (!file.Exists())
         throw EReadError("Error reading " + module + ".form: the window description is missing");
-    return file.readAll().toStdString();
+    return file.Bytes().toStdString();
 }
 
 // What one load works on: the form, the file name that errors give, the handlers.

@@ -1,16 +1,21 @@
 #include "platform/vcl/Graphics.h"
 
+#include <sys/mman.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPalette>
 #include <QPixmap>
-#include <QResource>
 #include <QtEndian>
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
+#include "platform/vcl/BuiltInFile.h"
+#include "platform/vcl/IconFile.h"
+#include "platform/vcl/PictureSizes.h"
 #include "platform/vcl/Properties.h"
 
 TColor ColorFromValue(const FormValue& value)
@@ -78,18 +83,13 @@ QFont TFont::ToQFont() const
 }
 
 struct TPicture::Asset {
-    QString path;  // empty for a picture that the program made
+    std::string name;  // empty for a picture that the program made
     QSize size;
     QImage image;
     bool decoded = false;
 };
 
 namespace {
-
-QString AssetPath(const std::string& name)
-{
-    return ":/assets/" + QString::fromStdString(name);
-}
 
 // Where the rows of an uncompressed bitmap of 24 bits per pixel lie in its file.
 struct BitmapLayout {
@@ -121,63 +121,96 @@ std::optional<BitmapLayout> BitmapLayoutOf(QByteArrayView file)
     return BitmapLayout{QSize(int(width), int(height)), qsizetype(pixels), qsizetype(stride)};
 }
 
+// A 32-bit image whose pixels lie in pages of their own, mapped for it and unmapped when
+// it goes: a picture is decoded for a painting and given back after it, and from the
+// allocator's heap it would be given back to the allocator, not to the system.
+QImage MappedImage(QSize size)
+{
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED)
+        return QImage(size, QImage::Format_RGB32);
+    auto unmap = [](void* info) {
+        auto* mapping = static_cast<std::pair<void*, size_t>*>(info);
+        munmap(mapping->first, mapping->second);
+        delete mapping;
+    };
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+                  unmap, new std::pair<void*, size_t>(pixels, bytes));
+}
+
 QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
 {
-    QImage image(layout.size, QImage::Format_RGB32);
+    QImage image = MappedImage(layout.size);
+    const int width = layout.size.width();
     const uchar* row = reinterpret_cast<const uchar*>(file.data()) + layout.bottomRow;
     for (int y = layout.size.height() - 1; y >= 0; --y, row += layout.stride) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         const uchar* in = row;
-        for (int x = 0; x < layout.size.width(); ++x, in += 3)
+        int x = 0;
+        // Four pixels of blue, green and red bytes are three words of the file: read a
+        // word at a time and set the opaque top byte, rather than a byte at a time.
+        for (; x + 4 <= width; x += 4, in += 12) {
+            const quint32 a = qFromLittleEndian<quint32>(in);
+            const quint32 b = qFromLittleEndian<quint32>(in + 4);
+            const quint32 c = qFromLittleEndian<quint32>(in + 8);
+            out[x] = 0xFF000000 | a;
+            out[x + 1] = 0xFF000000 | (a >> 24) | (b << 8);
+            out[x + 2] = 0xFF000000 | (b >> 16) | (c << 16);
+            out[x + 3] = 0xFF000000 | (c >> 8);
+        }
+        for (; x < width; ++x, in += 3)
             out[x] = qRgb(in[2], in[1], in[0]);
     }
     return image;
 }
 
-// The bytes of a built-in file, without a copy unless it is stored compressed.
-QByteArray ResourceBytes(const QResource& resource)
+QString AssetPath(std::string_view name)
 {
-    if (resource.compressionAlgorithm() != QResource::NoCompression)
-        return resource.uncompressedData();
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    return QStringLiteral(":/assets/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
-// The size that a built-in picture has, read from its header alone.
-QSize PictureSize(const QString& path)
+// The size that a built-in picture has: from the list the build made, or else from its
+// header.
+QSize PictureSize(const std::string& name)
 {
-    QResource resource(path);
-    if (!resource.isValid())
+    QSize listed = BuiltInPictureSize(name);
+    if (listed.isValid())
+        return listed;
+    BuiltInFile file(AssetPath(name));
+    if (!file.Exists())
         return {};
-    if (auto layout = BitmapLayoutOf(ResourceBytes(resource)))
+    if (auto layout = BitmapLayoutOf(file.Bytes()))
         return layout->size;
-    QImageReader reader(path);
+    QImageReader reader(AssetPath(name));
     return reader.canRead() ? reader.size() : QSize();
 }
 
-QImage DecodeFile(const QString& path)
+QImage DecodeFile(const std::string& name)
 {
-    QResource resource(path);
-    QByteArray bytes = ResourceBytes(resource);
-    if (auto layout = BitmapLayoutOf(bytes))
-        return DecodeBitmap(bytes, *layout);
-    return QImage(path);
+    {
+        BuiltInFile file(AssetPath(name));
+        if (auto layout = BitmapLayoutOf(file.Bytes()))
+            return DecodeBitmap(file.Bytes(), *layout);
+    }
+    return QImage(AssetPath(name));
 }
 
 // On a screen scaled by two, a picture painted at twice the size ("cover@2x.bmp" beside
 // "cover.bmp") is drawn in its place, pixel for pixel, rather than the stated one
 // stretched; its device pixel ratio says so, and its size on the window stays the same.
-QImage DecodePicture(const QString& path, QSize size)
+QImage DecodePicture(const std::string& name, QSize size)
 {
     if (qGuiApp && qGuiApp->devicePixelRatio() >= 2) {
-        int dot = path.lastIndexOf('.');
-        QString twicePath = path.left(dot) + "@2x" + path.mid(dot);
-        if (PictureSize(twicePath) == size * 2) {
-            QImage twice = DecodeFile(twicePath);
+        auto dot = name.rfind('.');
+        std::string twiceName = name.substr(0, dot) + "@2x" + (dot == std::string::npos ? "" : name.substr(dot));
+        if (PictureSize(twiceName) == size * 2) {
+            QImage twice = DecodeFile(twiceName);
             twice.setDevicePixelRatio(2);
             return twice;
         }
     }
-    return DecodeFile(path);
+    return DecodeFile(name);
 }
 
 }  // namespace
@@ -189,11 +222,11 @@ TPicture::TPicture(const std::string& assetName)
     static std::map<std::string, std::weak_ptr<Asset>, std::less<>> inUse;
     if ((asset_ = inUse[assetName].lock()))
         return;
-    // The header tells the size, and that the picture is there, without decoding it.
-    QSize size = PictureSize(AssetPath(assetName));
+    // The size tells that the picture is there, without decoding it.
+    QSize size = PictureSize(assetName);
     if (!size.isValid())
         throw FormValueError("no picture named " + assetName);
-    asset_ = std::make_shared<Asset>(Asset{AssetPath(assetName), size, {}, false});
+    asset_ = std::make_shared<Asset>(Asset{assetName, size, {}, false});
     inUse[assetName] = asset_;
 }
 
@@ -215,9 +248,17 @@ const QImage& TPicture::Image() const
         return none;
     if (!asset_->decoded) {
         asset_->decoded = true;
-        asset_->image = DecodePicture(asset_->path, asset_->size);
+        asset_->image = DecodePicture(asset_->name, asset_->size);
     }
     return asset_->image;
+}
+
+void TPicture::Release() const
+{
+    if (!asset_ || asset_->name.empty())
+        return;
+    asset_->image = QImage();
+    asset_->decoded = false;
 }
 
 QImage LoadAsset(const std::string& name)
@@ -234,13 +275,23 @@ QIcon LoadIcon(const std::string& name)
     auto it = decoded.find(name);
     if (it != decoded.end())
         return it->second;
-    QImageReader reader(AssetPath(name));
     QIcon icon;
-    int count = std::max(1, reader.imageCount());
-    for (int i = 0; i < count; ++i) {
-        QImage image;
-        if ((i == 0 || reader.jumpToImage(i)) && reader.read(&image))
+    std::optional<std::vector<QImage>> images;
+    {
+        BuiltInFile file(AssetPath(name));
+        images = DecodeIconFile(file.Bytes());
+    }
+    if (images) {
+        for (const QImage& image : *images)
             icon.addPixmap(QPixmap::fromImage(image));
+    } else {
+        QImageReader reader(AssetPath(name));
+        int count = std::max(1, reader.imageCount());
+        for (int i = 0; i < count; ++i) {
+            QImage image;
+            if ((i == 0 || reader.jumpToImage(i)) && reader.read(&image))
+                icon.addPixmap(QPixmap::fromImage(image));
+        }
     }
     if (icon.isNull())
         throw FormValueError("no picture named " + name);

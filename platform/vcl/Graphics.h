@@ -44,10 +44,11 @@ struct TFont {
 };
 
 // A picture built into the program, by asset name ("quarvella-cover.bmp"). Naming one
-// checks that it exists and reads its size from its header; its pixels are decoded when
-// it is first drawn or its pixels are asked for, so the pictures of windows that are not
-// on screen yet cost neither time nor memory at start-up. Pictures of the same name
-// share one decoded image while any of them lives.
+// checks that it exists and takes its size from the list the build made of them, without
+// touching its data; its pixels are decoded when it is drawn or its pixels are asked
+// for, so the pictures of windows that are not on screen yet cost neither time nor
+// memory at start-up. Pictures of the same name share one decoded image while any of
+// them lives.
 class TPicture {
 public:
     TPicture() = default;
@@ -59,6 +60,10 @@ public:
     bool Empty() const { return !asset_; }
     QSize Size() const;
     const QImage& Image() const;
+    // Gives the decoded pixels of a built-in picture back; the next Image() decodes
+    // them again, the same. A picture the program made has nothing to decode from and
+    // keeps them.
+    void Release() const;
 
 private:
     struct Asset;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The launcher on a system that lacks some of Qt's plugins, hidden from it by a mount
-# namespace of its own: without the image plugins (the icon cannot be read) it shows the
-# start-up error box and, after OK, ends with exit code 1; without the platform plugins
-# it writes one line on standard error and ends with exit code 1. Neither aborts.
+# namespace of its own: it needs no image plugin (it reads its pictures and its icon
+# itself), so without them its main window shows as ever; without the platform plugins
+# it writes one line on standard error and ends with exit code 1, and does not abort.
 # Ends with 77 (skipped) where a mount namespace cannot be made.
 set -euo pipefail
 disc=$(cd "$1" && pwd)
@@ -37,21 +37,18 @@ unhide_plugins() {
   hidden=()
 }
 
-# Without image plugins: the box, and exit code 1 once it is answered.
+# Without image plugins: the main window, with its icon.
 hide_plugins imageformats
 start_launcher "$disc"
-box=$(wait_for '^Quarvella Demo Version$') || {
-  kill -0 "$pid" 2>/dev/null && fail "no window named after the application appeared"
-  rc=0; wait "$pid" || rc=$?
+main=$(wait_for '^Quarvella Demo Version$') || {
+  rc=0; kill -0 "$pid" 2>/dev/null || wait "$pid" || rc=$?
   fail "no window appeared; the launcher ended with exit code $rc"
 }
-read -r _ _ w h < <(client_box "$box")
-[ "$h" -lt 300 ] || fail "the main window appeared (${w}x$h), not the error box"
-xdotool windowfocus "$box" key Return
-deadline=$((SECONDS + 30))
-while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-rc=0; wait "$pid" || rc=$?
-[ "$rc" -eq 1 ] || fail "after the box, exit code $rc, expected 1"
+read -r _ _ w h < <(client_box "$main")
+[ "$h" -ge 569 ] || fail "a window of ${w}x$h appeared, not the main window"
+xprop -id "$main" -notype 32c _NET_WM_ICON | grep -q '= 32, 32,' || fail "the main window has no icon"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
 unhide_plugins
 
 # Without platform plugins: one line, exit code 1.
@@ -62,4 +59,4 @@ rc=0; out=$("$disc/quarvella-demo" 2>&1) || rc=$?
 case "$out" in *"cannot be loaded"*) ;; *) fail "without platform plugins: $out" ;; esac
 unhide_plugins
 rmdir "$empty"
-echo "without image plugins: the error box and exit code 1; without platform plugins: one line and exit code 1"
+echo "without image plugins: the main window with its icon; without platform plugins: one line and exit code 1"

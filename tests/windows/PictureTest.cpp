@@ -7,6 +7,8 @@
 
 #include "WindowTest.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/IconFile.h"
+#include "platform/vcl/PictureSizes.h"
 #include "windows/AboutVX.h"
 #include "windows/SneekPeek.h"
 #include "windows/SplashScreen.h"
@@ -283,5 +285,47 @@ TEST(PictureAssets, ReadAsTheGeneralImageReaderReadsThem)
         QImage expected = reader.read();
         ASSERT_FALSE(expected.isNull()) << name.toStdString();
         EXPECT_EQ(LoadAsset(name.toStdString()), expected.convertToFormat(QImage::Format_RGB32)) << name.toStdString();
+        // The size the program knows a picture by, listed by the build, is its header's.
+        EXPECT_EQ(BuiltInPictureSize(name.toStdString()), expected.size()) << name.toStdString();
     }
+}
+
+TEST(PictureAssets, IconReadAsTheGeneralImageReaderReadsIt)
+{
+    QFile file(":/assets/quarvella.ico");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::optional<std::vector<QImage>> images = DecodeIconFile(bytes);
+    ASSERT_TRUE(images);
+    QImageReader reader(":/assets/quarvella.ico");
+    ASSERT_EQ(int(images->size()), reader.imageCount());
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        ASSERT_TRUE(reader.jumpToImage(i));
+        QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ((*images)[size_t(i)].convertToFormat(QImage::Format_ARGB32_Premultiplied), expected) << "image " << i;
+    }
+
+    // What is not a whole icon of colour-table bitmaps is left to the general reader.
+    auto changed = [&bytes](int at, char value) {
+        QByteArray b = bytes;
+        b[at] = value;
+        return b;
+    };
+    const struct {
+        const char* name;
+        QByteArray file;
+    } refused[] = {
+        {"empty", {}},
+        {"directory cut short", bytes.left(20)},
+        {"last image cut short", bytes.left(bytes.size() - 1)},
+        {"not an icon (a cursor)", changed(2, 2)},
+        {"no images", changed(4, 0)},
+        {"image beyond the file", changed(6 + 12 + 3, 0x7F)},
+        {"24 bits per pixel", changed(38 + 14, 24)},
+        {"compressed", changed(38 + 16, 1)},
+        {"odd doubled height", changed(38 + 8, 63)},
+        {"a PNG image", changed(38, char(0x89))},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(DecodeIconFile(c.file)) << c.name;
 }

@@ -141,6 +141,27 @@ TEST_F(Splash, ShownCentredWithoutFrameAndAboveTheOthers)
     EXPECT_EQ(State(), "Showing");
 }
 
+TEST_F(Splash, ShownAgainItComesBackAsItWas)
+{
+    Create();
+    ActivateMain();
+    QWidget* w = SplashScreen->Widget();
+    ASSERT_TRUE(WaitFor([w] { return w->isVisible(); }));
+    Settle();
+    const QImage shown = Grab(w);
+    const QPoint at = w->pos();
+    SplashScreen->Timer1->Tick();
+    EXPECT_FALSE(w->isVisible());
+    // Shown again after a tick (the state Late), its pictures decoded afresh: the same
+    // place, kind and pixels.
+    SplashScreen->Show();
+    ASSERT_TRUE(WaitFor([w] { return w->isVisible(); }));
+    Settle();
+    EXPECT_EQ(w->pos(), at);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Grab(w), shown);
+}
+
 TEST(Timer, NeverTicksBeforeItsInterval)
 {
     TTimer timer(nullptr);
