@@ -1,7 +1,5 @@
 #include "platform/win32/FolderListing.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -31,15 +29,12 @@ constexpr auto kPublishEvery = std::chrono::milliseconds(150);
 
 std::uint32_t ListedNames::Add(bool folder, std::string_view name)
 {
-    scratch_.assign(1, folder ? '\1' : '\2');
-    openfile::AppendSortKey(scratch_, name);
-    std::size_t at = bytes_.Extend(scratch_.size() + name.size() + 2);
+    scratch_.clear();
+    openfile::AppendSortText(scratch_, folder, name);
+    std::size_t at = bytes_.Extend(scratch_.size() + 1);
     if (at == bytes_.npos || at >= kFull)
         return kFull;
-    char* text = bytes_.At(at);
-    std::memcpy(text, scratch_.c_str(), scratch_.size() + 1);
-    std::memcpy(text + scratch_.size() + 1, name.data(), name.size());
-    text[scratch_.size() + 1 + name.size()] = '\0';
+    std::memcpy(bytes_.At(at), scratch_.c_str(), scratch_.size() + 1);
     return static_cast<std::uint32_t>(at);
 }
 
@@ -47,24 +42,6 @@ std::string_view ListedNames::Name(std::uint32_t text) const
 {
     const char* key = At(text);
     return key + std::strlen(key) + 1;
-}
-
-bool ListedNames::Before(const char* a, const char* b)
-{
-    if (int c = std::strcmp(a, b))
-        return c < 0;
-    // Equal keys are of equal length.
-    std::size_t length = std::strlen(a) + 1;
-    return std::strcmp(a + length, b + length) < 0;
-}
-
-std::string ListedNames::TextOf(bool folder, std::string_view name)
-{
-    std::string text(1, folder ? '\1' : '\2');
-    openfile::AppendSortKey(text, name);
-    text += '\0';
-    text += name;
-    return text;
 }
 
 // What the listing and its threads share; whichever of them goes last frees it. One

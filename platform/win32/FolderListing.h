@@ -22,9 +22,9 @@ struct ListedRow {
     std::int64_t modified = 0;  // milliseconds since the epoch
 };
 
-// The names of one listing in one store, each after its sort key ("key\0name\0"; the
-// key starts with the kind, so folders come first). Only the listing's thread adds to
-// it; whoever was handed a row reads its name without a lock.
+// The names of one listing in one store, each as its sort text (the kind and the sort
+// key, a NUL, the name, a NUL), so that rows compare without a copy. Only the listing's
+// thread adds to it; whoever was handed a row reads its name without a lock.
 class ListedNames {
 public:
     static constexpr std::uint32_t kFull = UINT32_MAX;
@@ -33,11 +33,8 @@ public:
     std::uint32_t Add(bool folder, std::string_view name);
     std::string_view Name(std::uint32_t text) const;
     // Whether the first entry comes before the second in name order, folders first.
-    bool Before(std::uint32_t a, std::uint32_t b) const { return Before(At(a), At(b)); }
-    // The same for an entry's text ("key\0name\0") anywhere.
-    static bool Before(const char* a, const char* b);
-    // The text of an entry with this kind and name, to look for with Before.
-    static std::string TextOf(bool folder, std::string_view name);
+    bool Before(std::uint32_t a, std::uint32_t b) const { return openfile::CompareSortTexts(At(a), At(b)) < 0; }
+    // An entry's sort text.
     const char* At(std::uint32_t text) const { return bytes_.At(text); }
 
 private:

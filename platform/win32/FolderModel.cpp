@@ -104,9 +104,7 @@ void FolderModel::Add(const FolderListing::Progress& progress)
         std::size_t sorted = shown_.size();
         for (std::size_t id = before; id < before + count; ++id)
             shown_.push_back(static_cast<std::uint32_t>(id));
-        MappedVector<std::uint32_t> place(byName_.size());
-        for (std::size_t p = 0; p < byName_.size(); ++p)
-            place[byName_[p]] = static_cast<std::uint32_t>(p);
+        const MappedVector<std::uint32_t> place = PlacesByName();
         ColumnOrder order{*rows_, place, column_, order_ == Qt::AscendingOrder};
         std::sort(shown_.begin() + sorted, shown_.end(), order);
         std::inplace_merge(shown_.begin(), shown_.begin() + sorted, shown_.end(), order);
@@ -152,13 +150,17 @@ void FolderModel::ArrangeShown()
     shown_ = {};
     if (column_ == NameColumn)
         return;  // the name order is kept anyway
-    shown_.resize(byName_.size());
-    MappedVector<std::uint32_t> place(byName_.size());
-    for (std::size_t p = 0; p < byName_.size(); ++p) {
-        place[byName_[p]] = static_cast<std::uint32_t>(p);
-        shown_[p] = byName_[p];
-    }
+    shown_.assign(byName_.begin(), byName_.end());
+    const MappedVector<std::uint32_t> place = PlacesByName();
     std::sort(shown_.begin(), shown_.end(), ColumnOrder{*rows_, place, column_, order_ == Qt::AscendingOrder});
+}
+
+MappedVector<std::uint32_t> FolderModel::PlacesByName() const
+{
+    MappedVector<std::uint32_t> place(byName_.size());
+    for (std::size_t p = 0; p < byName_.size(); ++p)
+        place[byName_[p]] = static_cast<std::uint32_t>(p);
+    return place;
 }
 
 int FolderModel::RowOfPlace(std::size_t place) const
@@ -207,11 +209,12 @@ int FolderModel::Find(const std::string& name) const
 {
     // A search in name order, among the folders and among the files.
     for (bool folder : {false, true}) {
-        std::string text = ListedNames::TextOf(folder, name);
+        std::string text;
+        openfile::AppendSortText(text, folder, name);
         auto first = byName_.begin() + (folder ? 0 : folders_),
              last = folder ? byName_.begin() + folders_ : byName_.end();
         auto at = std::lower_bound(first, last, text, [&](std::uint32_t id, const std::string& wanted) {
-            return ListedNames::Before(names_->At((*rows_)[id].text), wanted.c_str());
+            return openfile::CompareSortTexts(names_->At((*rows_)[id].text), wanted.c_str()) < 0;
         });
         if (at != last && names_->Name((*rows_)[*at].text) == name)
             return column_ == NameColumn ? RowOfPlace(at - byName_.begin()) : RowOf(*at);

@@ -68,6 +68,8 @@ private:
     void Follow(const QModelIndexList& held, const std::vector<std::uint32_t>& ids);
     // Orders shown_ by the chosen column, when it is not the name.
     void ArrangeShown();
+    // The place in name order of each row, by arrival number.
+    MappedVector<std::uint32_t> PlacesByName() const;
 
     std::string folder_;
     std::shared_ptr<const ListedNames> names_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/win32/OpenFileName.h"
 
@@ -24,20 +25,6 @@ unsigned char Fold(char c)
 std::int64_t Millis(const timespec& t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-}  // namespace
-
-int CompareNames(std::string_view a, std::string_view b)
-{
-    std::string x, y;
-    AppendSortKey(x, a);
-    AppendSortKey(y, b);
-    int c = x.compare(y);
-    // Equal so far, as "a" and "A" or "7" and "007" are: a fixed order all the same.
-    if (c == 0)
-        c = a.compare(b);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 void AppendSortKey(std::string& key, std::string_view name)
@@ -61,11 +48,44 @@ void AppendSortKey(std::string& key, std::string_view name)
     }
 }
 
+int CompareEntries(bool folderA, std::string_view a, bool folderB, std::string_view b)
+{
+    std::string x, y;
+    AppendSortText(x, folderA, a);
+    AppendSortText(y, folderB, b);
+    return CompareSortTexts(x.c_str(), y.c_str());
+}
+
+}  // namespace
+
+void AppendSortText(std::string& text, bool folder, std::string_view name)
+{
+    text += folder ? '\1' : '\2';
+    AppendSortKey(text, name);
+    text += '\0';
+    text += name;
+}
+
+int CompareSortTexts(const char* a, const char* b)
+{
+    int c = std::strcmp(a, b);
+    // Equal keys, as those of "a" and "A" or "7" and "007" are, are of equal length: a
+    // fixed order all the same, by the names' own bytes.
+    if (c == 0) {
+        std::size_t length = std::strlen(a) + 1;
+        c = std::strcmp(a + length, b + length);
+    }
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int CompareNames(std::string_view a, std::string_view b)
+{
+    return CompareEntries(false, a, false, b);
+}
+
 bool NameBefore(const FolderEntry& a, const FolderEntry& b)
 {
-    if (a.folder != b.folder)
-        return a.folder;
-    return CompareNames(a.name, b.name) < 0;
+    return CompareEntries(a.folder, a.name, b.folder, b.name) < 0;
 }
 
 FolderReader::FolderReader(const std::string& folder, std::vector<std::string> masks) : masks_(std::move(masks))

@@ -18,15 +18,20 @@ struct FolderEntry {
     bool folder = false;
 };
 
-// Names without regard to case, runs of digits by their value, so that "Game 9" comes
-// before "Game 10"; names that differ only there are ordered by their bytes.
+// The list's order: folders first, then names without regard to case, runs of digits by
+// their value, so that "Game 9" comes before "Game 10"; names that differ only there are
+// ordered by their bytes.
+//
+// An entry's sort text holds that order as bytes: its kind, then its name's letters
+// without their case and each run of digits as a mark, its length and its digits without
+// leading zeros, then a NUL and the name's own bytes. The part before the NUL holds no
+// NUL itself, so two texts compare with strcmp, the names' bytes deciding between equal
+// keys.
+void AppendSortText(std::string& text, bool folder, std::string_view name);
+// Two sort texts, each closed by a NUL after its name: -1, 0 or 1.
+int CompareSortTexts(const char* a, const char* b);
+// The order of two file names, and of two entries.
 int CompareNames(std::string_view a, std::string_view b);
-// That order as bytes: the name's letters without their case, and each run of digits as
-// a mark, its length and its digits without leading zeros. Keys compared byte by byte,
-// as strcmp does, are in the order of their names; equal keys leave it to the names'
-// own bytes. A key holds no NUL.
-void AppendSortKey(std::string& key, std::string_view name);
-// Folders first, then by name.
 bool NameBefore(const FolderEntry& a, const FolderEntry& b);
 
 class FolderReader {
