@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Properties.h"
@@ -16,36 +17,59 @@ void TImage::SetPicture(TPicture picture)
 void TImage::Update()
 {
     // Only the size is needed now; the pixels wait for the first painting.
-    drawn_ = QImage();
     if (autoSize_ && !picture_.Empty())
         SetBounds(Left(), Top(), picture_.Size().width(), picture_.Size().height());
     Invalidate();
 }
 
-const QImage& TImage::Drawn()
+namespace {
+
+// The picture with its transparent colour, that of its bottom-left pixel, left out.
+QImage WithoutTransparentColour(const QImage& picture)
 {
-    const QImage& picture = picture_.Image();
-    if (!transparent_ || picture.isNull() || !drawn_.isNull())
-        return transparent_ ? drawn_ : picture;
+    if (picture.isNull())
+        return picture;
     QRgb key = picture.pixel(0, picture.height() - 1);
-    drawn_ = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < drawn_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(drawn_.scanLine(y));
-        for (int x = 0; x < drawn_.width(); ++x)
+    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
             if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
                 line[x] = 0;
     }
-    return drawn_;
+    return keyed;
 }
+
+// Whether a picture of that many pixels, stretched over that many, shows the stretch.
+// Smoothing blends every pixel with its neighbours: worth it where the stretch is plain,
+// as for a strip of lettering four rows taller than drawn, but over a picture a few rows
+// short of its place it would only soften all of it to spread those rows, and cost more
+// than the rest of the window's first painting.
+bool StretchShows(QSize pixels, QSizeF over)
+{
+    constexpr qreal unseen = 0.05;
+    return std::abs(over.width() / pixels.width() - 1) > unseen
+           || std::abs(over.height() / pixels.height() - 1) > unseen;
+}
+
+}  // namespace
 
 void TImage::Paint(QPainter& painter)
 {
-    const QImage& drawn = Drawn();
-    if (drawn.isNull())
+    if (picture_.Empty())
         return;
-    if (stretch_) {
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize over = (QSizeF(Width(), Height()) * scale).toSize();
+    const bool smoothed = stretch_ && StretchShows(picture_.Pixels(), over);
+    QImage drawn = stretch_ && !smoothed ? picture_.Stretched(over) : picture_.Image();
+    if (transparent_)
+        drawn = WithoutTransparentColour(drawn);
+    if (smoothed) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(0, 0, Width(), Height()), drawn);
+    } else if (stretch_) {
+        drawn.setDevicePixelRatio(scale);
+        painter.drawImage(0, 0, drawn);
     } else if (center_) {
         QSize size = drawn.deviceIndependentSize().toSize();
         painter.drawImage((Width() - size.width()) / 2, (Height() - size.height()) / 2, drawn);
@@ -55,7 +79,7 @@ void TImage::Paint(QPainter& painter)
     // The window's backing store keeps what is on screen; the decoded pixels would only
     // double it. A later painting, which is rare (a window shown again, a focus ring),
     // decodes them again.
-    drawn_ = QImage();
+    drawn = QImage();
     picture_.Release();
 }
 

@@ -29,10 +29,8 @@ public:
 
 private:
     void Update();
-    const QImage& Drawn();
 
     TPicture picture_;
-    QImage drawn_;  // the picture with its transparent colour left out, made for a painting
     bool stretch_ = false;
     bool center_ = false;
     bool autoSize_ = false;

@@ -9,9 +9,11 @@
 #include <QPixmap>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/vcl/BuiltInFile.h"
 #include "platform/vcl/IconFile.h"
@@ -139,28 +141,58 @@ QImage MappedImage(QSize size)
                   unmap, new std::pair<void*, size_t>(pixels, bytes));
 }
 
-QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
+// Turns `count` pixels of blue, green and red bytes into opaque 32-bit ones.
+void ConvertPixels(const uchar* in, QRgb* out, qsizetype count)
 {
-    QImage image = MappedImage(layout.size);
-    const int width = layout.size.width();
-    const uchar* row = reinterpret_cast<const uchar*>(file.data()) + layout.bottomRow;
-    for (int y = layout.size.height() - 1; y >= 0; --y, row += layout.stride) {
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const uchar* in = row;
-        int x = 0;
-        // Four pixels of blue, green and red bytes are three words of the file: read a
-        // word at a time and set the opaque top byte, rather than a byte at a time.
-        for (; x + 4 <= width; x += 4, in += 12) {
-            const quint32 a = qFromLittleEndian<quint32>(in);
-            const quint32 b = qFromLittleEndian<quint32>(in + 4);
-            const quint32 c = qFromLittleEndian<quint32>(in + 8);
-            out[x] = 0xFF000000 | a;
-            out[x + 1] = 0xFF000000 | (a >> 24) | (b << 8);
-            out[x + 2] = 0xFF000000 | (b >> 16) | (c << 16);
-            out[x + 3] = 0xFF000000 | (c >> 8);
+    qsizetype x = 0;
+    // Four pixels are three words of the file: read a word at a time and set the opaque
+    // top byte, rather than a byte at a time.
+    for (; x + 4 <= count; x += 4, in += 12) {
+        const quint32 a = qFromLittleEndian<quint32>(in);
+        const quint32 b = qFromLittleEndian<quint32>(in + 4);
+        const quint32 c = qFromLittleEndian<quint32>(in + 8);
+        out[x] = 0xFF000000 | a;
+        out[x + 1] = 0xFF000000 | (a >> 24) | (b << 8);
+        out[x + 2] = 0xFF000000 | (b >> 16) | (c << 16);
+        out[x + 3] = 0xFF000000 | (c >> 8);
+    }
+    for (; x < count; ++x, in += 3)
+        out[x] = qRgb(in[2], in[1], in[0]);
+}
+
+// The bitmap's pixels over `pixels`, its own size or a stretch of it in which each pixel
+// is the nearest of the bitmap's own. Stretched as it is decoded: a stretched copy of the
+// decoded picture would cost a second picture's memory, and the painter's stretching
+// more than the decoding. A row is made of runs of neighbouring pixels, each converted
+// as a whole, and a row that repeats the one above is copied.
+QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout, QSize pixels)
+{
+    QImage image = MappedImage(pixels);
+    const qint64 w = layout.size.width(), h = layout.size.height(), W = pixels.width(), H = pixels.height();
+    struct Run {
+        qsizetype to, from, count;
+    };
+    std::vector<Run> runs;
+    for (qint64 x = 0; x < W; ++x) {
+        const qsizetype from = qsizetype((2 * x + 1) * w / (2 * W)) * 3;
+        if (!runs.empty() && runs.back().from + runs.back().count * 3 == from)
+            ++runs.back().count;
+        else
+            runs.push_back({qsizetype(x), from, 1});
+    }
+    const uchar* bottom = reinterpret_cast<const uchar*>(file.data()) + layout.bottomRow;
+    qint64 previous = -1;
+    for (qint64 y = 0; y < H; ++y) {
+        const qint64 from = (2 * y + 1) * h / (2 * H);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        if (from == previous) {
+            std::memcpy(out, image.constScanLine(int(y - 1)), size_t(W) * 4);
+            continue;
         }
-        for (; x < width; ++x, in += 3)
-            out[x] = qRgb(in[2], in[1], in[0]);
+        const uchar* row = bottom + (h - 1 - from) * layout.stride;
+        for (const Run& run : runs)
+            ConvertPixels(row + run.from, out + run.to, run.count);
+        previous = from;
     }
     return image;
 }
@@ -186,31 +218,41 @@ QSize PictureSize(const std::string& name)
     return reader.canRead() ? reader.size() : QSize();
 }
 
-QImage DecodeFile(const std::string& name)
-{
-    {
-        BuiltInFile file(AssetPath(name));
-        if (auto layout = BitmapLayoutOf(file.Bytes()))
-            return DecodeBitmap(file.Bytes(), *layout);
-    }
-    return QImage(AssetPath(name));
-}
+// The file a picture is drawn from, and how many of the screen's pixels each of its
+// pixels is: on a screen scaled by two, a picture painted at twice the size
+// ("cover@2x.bmp" beside "cover.bmp") is drawn in its place, pixel for pixel, rather than
+// the stated one stretched.
+struct Source {
+    std::string name;
+    int ratio;
+};
 
-// On a screen scaled by two, a picture painted at twice the size ("cover@2x.bmp" beside
-// "cover.bmp") is drawn in its place, pixel for pixel, rather than the stated one
-// stretched; its device pixel ratio says so, and its size on the window stays the same.
-QImage DecodePicture(const std::string& name, QSize size)
+Source SourceOf(const std::string& name, QSize size)
 {
     if (qGuiApp && qGuiApp->devicePixelRatio() >= 2) {
         auto dot = name.rfind('.');
         std::string twiceName = name.substr(0, dot) + "@2x" + (dot == std::string::npos ? "" : name.substr(dot));
-        if (PictureSize(twiceName) == size * 2) {
-            QImage twice = DecodeFile(twiceName);
-            twice.setDevicePixelRatio(2);
-            return twice;
-        }
+        if (PictureSize(twiceName) == size * 2)
+            return {twiceName, 2};
     }
-    return DecodeFile(name);
+    return {name, 1};
+}
+
+// The picture's pixels; its device pixel ratio keeps its size on the window the same
+// whichever file it came from.
+QImage DecodePicture(const std::string& name, QSize size)
+{
+    Source source = SourceOf(name, size);
+    QImage image;
+    {
+        BuiltInFile file(AssetPath(source.name));
+        if (auto layout = BitmapLayoutOf(file.Bytes()))
+            image = DecodeBitmap(file.Bytes(), *layout, layout->size);
+    }
+    if (image.isNull())
+        image = QImage(AssetPath(source.name));
+    image.setDevicePixelRatio(source.ratio);
+    return image;
 }
 
 }  // namespace
@@ -251,6 +293,27 @@ const QImage& TPicture::Image() const
         asset_->image = DecodePicture(asset_->name, asset_->size);
     }
     return asset_->image;
+}
+
+QSize TPicture::Pixels() const
+{
+    if (!asset_ || asset_->name.empty())
+        return asset_ ? asset_->image.size() : QSize();
+    return asset_->size * SourceOf(asset_->name, asset_->size).ratio;
+}
+
+QImage TPicture::Stretched(QSize pixels) const
+{
+    if (!asset_ || pixels.isEmpty())
+        return {};
+    if (!asset_->name.empty()) {
+        BuiltInFile file(AssetPath(SourceOf(asset_->name, asset_->size).name));
+        if (auto layout = BitmapLayoutOf(file.Bytes()))
+            return DecodeBitmap(file.Bytes(), *layout, pixels);
+    }
+    QImage stretched = Image().scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    stretched.setDevicePixelRatio(1);
+    return stretched;
 }
 
 void TPicture::Release() const

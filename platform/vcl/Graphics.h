@@ -59,7 +59,13 @@ public:
 
     bool Empty() const { return !asset_; }
     QSize Size() const;
+    // How many pixels of the screen's own the picture's pixels are: Size() unless the
+    // screen is scaled and a picture painted for that scale is drawn in its place.
+    QSize Pixels() const;
     const QImage& Image() const;
+    // The picture stretched over that many pixels, each of them the nearest of its own,
+    // decoded for one painting and not kept.
+    QImage Stretched(QSize pixels) const;
     // Gives the decoded pixels of a built-in picture back; the next Image() decodes
     // them again, the same. A picture the program made has nothing to decode from and
     // keeps them.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,6 +186,24 @@ TEST_F(MainWindow, PicturesAreStretchedOnBlackAndStayWhenMaximised)
         return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
     };
     EXPECT_TRUE(near(before.pixelColor(188, 284), cover.pixelColor(188 * 376 / 377, 244 * 484 / 489)));
+    // The cover, a few rows and a column short of its place, is stretched sharp: each pixel
+    // drawn is the cover's pixel nearest to it, none a blend of two. The strip of
+    // lettering, four rows short of its place, is smoothed.
+    int blended = 0;
+    for (int y = 0; y < 489; ++y)
+        for (int x = 0; x < 377; ++x)
+            blended += before.pixel(x, 40 + y) != cover.pixel((2 * x + 1) * 376 / 754, (2 * y + 1) * 484 / 978);
+    EXPECT_EQ(blended, 0);
+    QImage strip = LoadAsset("gallery-strip.bmp");
+    std::set<QRgb> own;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            own.insert(strip.pixel(x, y));
+    int between = 0;
+    for (int y = 544; y < 569; ++y)
+        for (int x = 16; x < 377; ++x)
+            between += !own.contains(before.pixel(x, y));
+    EXPECT_GT(between, 361 * 25 / 10);
 
     Form1->Widget()->showMaximized();
     ASSERT_TRUE(WaitFor([] { return Form1->ClientWidget()->width() > 393; }, 2000));

@@ -290,6 +290,23 @@ TEST(PictureAssets, ReadAsTheGeneralImageReaderReadsThem)
     }
 }
 
+TEST(PictureAssets, StretchedEachPixelTheNearestOfThePictures)
+{
+    TPicture picture("deck-image4.bmp");
+    const QImage own = picture.Image();
+    ASSERT_EQ(own.size(), QSize(120, 185));
+    for (QSize over : {QSize(120, 185), QSize(121, 190), QSize(37, 50), QSize(240, 3), QSize(1, 1)}) {
+        QImage stretched = picture.Stretched(over);
+        ASSERT_EQ(stretched.size(), over);
+        int wrong = 0;
+        for (int y = 0; y < over.height(); ++y)
+            for (int x = 0; x < over.width(); ++x)
+                wrong += stretched.pixel(x, y)
+                         != own.pixel((2 * x + 1) * 120 / (2 * over.width()), (2 * y + 1) * 185 / (2 * over.height()));
+        EXPECT_EQ(wrong, 0) << over.width() << "x" << over.height();
+    }
+}
+
 TEST(PictureAssets, IconReadAsTheGeneralImageReaderReadsIt)
 {
     QFile file(":/assets/quarvella.ico");
