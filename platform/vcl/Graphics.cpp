@@ -8,6 +8,9 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QtEndian>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -141,10 +144,35 @@ QImage MappedImage(QSize size)
                   unmap, new std::pair<void*, size_t>(pixels, bytes));
 }
 
+#if defined(__x86_64__)
+// Four pixels at a time where the processor can place any byte of a 16-byte register
+// anywhere in another (almost every x86-64 processor in use): one load, one shuffle and
+// one store where the words below take a dozen steps. Returns how many it turned; it
+// reads 16 bytes for 12, so it stops where fewer than that are left (six pixels).
+__attribute__((target("ssse3"))) qsizetype ConvertPixelsFourAtOnce(const uchar* in, QRgb* out, qsizetype count)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000));
+    qsizetype x = 0;
+    for (; x + 6 <= count; x += 4, in += 12) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque));
+    }
+    return x;
+}
+#endif
+
 // Turns `count` pixels of blue, green and red bytes into opaque 32-bit ones.
 void ConvertPixels(const uchar* in, QRgb* out, qsizetype count)
 {
     qsizetype x = 0;
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) {
+        x = ConvertPixelsFourAtOnce(in, out, count);
+        in += x * 3;
+    }
+#endif
     // Four pixels are three words of the file: read a word at a time and set the opaque
     // top byte, rather than a byte at a time.
     for (; x + 4 <= count; x += 4, in += 12) {
