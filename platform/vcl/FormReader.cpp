@@ -1,6 +1,5 @@
 #include "platform/vcl/FormReader.h"
 
-#include <cctype>
 #include <charconv>
 
 #include "platform/vcl/SysUtils.h"
@@ -90,8 +89,10 @@ private:
         }
     }
 
-    static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-    static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+    // Names are made of ASCII letters, digits and '_', whatever the locale says a letter is.
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    static bool IdentStart(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+    static bool IdentChar(char c) { return IdentStart(c) || Digit(c); }
 
     std::string Ident(const char* what)
     {
@@ -192,12 +193,12 @@ private:
                     break;
                 }
             }
-        } else if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (c == '-' || Digit(c)) {
             v.kind = FormValue::Kind::Integer;
             size_t start = pos_;
             if (c == '-')
                 ++pos_;
-            while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
+            while (pos_ < s_.size() && Digit(s_[pos_]))
                 ++pos_;
             std::string_view digits = s_.substr(start, pos_ - start);
             auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v.number);
@@ -240,18 +241,18 @@ private:
         ++pos_;  // opening quote
         std::string out;
         for (;;) {
-            if (pos_ >= s_.size() || s_[pos_] == '\n')
+            // Up to the next quote at once; a doubled quote stands for one.
+            size_t quote = s_.find('\'', pos_);
+            std::string_view piece = s_.substr(pos_, quote == std::string_view::npos ? quote : quote - pos_);
+            if (quote == std::string_view::npos || piece.find('\n') != std::string_view::npos)
                 Fail("unterminated text");
-            char c = s_[pos_++];
-            if (c == '\'') {
-                if (pos_ < s_.size() && s_[pos_] == '\'') {
-                    out += '\'';
-                    ++pos_;
-                } else {
-                    return out;
-                }
+            out += piece;
+            pos_ = quote + 1;
+            if (pos_ < s_.size() && s_[pos_] == '\'') {
+                out += '\'';
+                ++pos_;
             } else {
-                out += c;
+                return out;
             }
         }
     }
