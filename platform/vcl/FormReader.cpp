@@ -1,5 +1,6 @@
 #include "platform/vcl/FormReader.h"
 
+#include <array>
 #include <charconv>
 
 #include "platform/vcl/SysUtils.h"
@@ -75,10 +76,15 @@ private:
     {
         while (pos_ < s_.size()) {
             char c = s_[pos_];
-            if (c == '\n') {
+            if (c == ' ') {
+                // Most of what is skipped is indentation: a run of blanks in a loop of its own.
+                do
+                    ++pos_;
+                while (pos_ < s_.size() && s_[pos_] == ' ');
+            } else if (c == '\n') {
                 ++line_;
                 ++pos_;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
+            } else if (c == '\t' || c == '\r') {
                 ++pos_;
             } else if (c == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '/') {
                 while (pos_ < s_.size() && s_[pos_] != '\n')
@@ -90,9 +96,18 @@ private:
     }
 
     // Names are made of ASCII letters, digits and '_', whatever the locale says a letter is.
-    static bool Digit(char c) { return c >= '0' && c <= '9'; }
-    static bool IdentStart(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
-    static bool IdentChar(char c) { return IdentStart(c) || Digit(c); }
+    static constexpr bool Digit(char c) { return c >= '0' && c <= '9'; }
+    static constexpr bool IdentStart(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
+    static bool IdentChar(char c)
+    {
+        static constexpr auto table = [] {
+            std::array<bool, 256> t{};
+            for (int c = 0; c < 256; ++c)
+                t[size_t(c)] = IdentStart(char(c)) || Digit(char(c));
+            return t;
+        }();
+        return table[static_cast<unsigned char>(c)];
+    }
 
     std::string Ident(const char* what)
     {
@@ -151,6 +166,7 @@ private:
         obj.name = Ident("object name");
         Expect(':');
         obj.className = Ident("class name");
+        obj.properties.reserve(16);  // most objects have fewer: the list is not moved as it grows
         for (;;) {
             Skip();
             if (pos_ >= s_.size())
@@ -161,12 +177,11 @@ private:
                 obj.children.push_back(Object());
                 continue;
             }
-            FormProperty prop;
+            FormProperty& prop = obj.properties.emplace_back();
             prop.line = line_;
             prop.name = DottedIdent();
             Expect('=');
             prop.value = Value();
-            obj.properties.push_back(std::move(prop));
         }
     }
 
