@@ -7,7 +7,7 @@
 #
 # For each program, in one table, each with its ratio to its bare window:
 #   instructions to the first frame (callgrind, which a busy machine cannot skew),
-#   exec to the main window visible (as xdotool sees it),
+#   exec to the main window mapped (noted inside the process by the preloaded probe),
 #   CPU time to the first frame (noted inside the process by the preloaded probe),
 #   peak resident memory over the first 9 s, and resident memory at 9 s, once the
 #   splash has hidden itself (at 7 s) and given back what it held;
@@ -27,7 +27,6 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 probe=$build/bench/startup/libfirst-frame.so
-title_of() { case $1 in *bare) echo "Bare Window" ;; *) echo "Quarvella Demo Version" ;; esac; }
 programs=(launcher bare)
 declare -A path=([launcher]=$build/disc/quarvella-demo)
 declare -A peer=([launcher]=bare [system]=system-bare)
@@ -48,30 +47,35 @@ else
   path[bare]=$build/bench/startup/bare-window
 fi
 
-# One start of $1: ms to visible, ms to first frame, CPU ms to first frame, peak RSS over
-# the first 9 s in KiB, RSS at 9 s in KiB, idle CPU ticks over the 3 s after that.
+# One start of $1: ms to its window mapped, ms to first frame, CPU ms to first frame, peak
+# RSS over the first 9 s in KiB, RSS at 9 s in KiB, idle CPU ticks over the 3 s after that.
+# The preloaded probe notes the times inside the process. Nothing else runs meanwhile: a
+# watcher polling the display (xdotool every few milliseconds) takes the processor and
+# the display server from the program it times, and the more so the more it asks of them.
+mkfifo "$work/tick"
+exec 9<>"$work/tick"
+pause() { read -r -t "$1" -u 9 || true; }  # sleeps in the shell itself, starting nothing
 measure() {
-  local name=$1 pid t0 t1 frame cpu peak rss cpu0 cpu1 left
+  local name=$1 pid t0 map frame cpu peak rss cpu0 cpu1 left
+  rm -f "$work/frame"
   t0=$(date +%s%N)
   (cd "$build/disc" && FIRST_FRAME_LOG=$work/frame FIRST_FRAME_T0=$EPOCHREALTIME LD_PRELOAD=$probe \
     exec "${path[$name]}") &
   pid=$!
-  until xdotool search --onlyvisible --name "^$(title_of "$name")\$" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "$name ended before its window showed" >&2; exit 1; }
-    sleep 0.005
+  until [ -s "$work/frame" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "$name ended before its first frame" >&2; exit 1; }
+    pause 0.01
   done
-  t1=$(date +%s%N)
-  left=$((9000 - (t1 - t0) / 1000000))
-  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN {printf "%.3f", ms / 1000}')"
+  pause "$(awk -v ms="$((9000 - ($(date +%s%N) - t0) / 1000000))" 'BEGIN {printf "%.3f", (ms > 0 ? ms : 0) / 1000}')"
   peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
   cpu0=$(awk '{print $14+$15}' "/proc/$pid/stat")
-  sleep 3
+  pause 3
   cpu1=$(awk '{print $14+$15}' "/proc/$pid/stat")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  read -r _ _ _ frame _ cpu _ _ <"$work/frame"
-  echo "$(((t1 - t0) / 1000000)) $frame $cpu $peak $rss $((cpu1 - cpu0))"
+  read -r _ map _ frame _ cpu _ _ <"$work/frame"
+  echo "$map $frame $cpu $peak $rss $((cpu1 - cpu0))"
 }
 
 # Instructions to the first frame, once: the count does not vary from start to start.
@@ -103,6 +107,7 @@ for _ in $(seq "$runs"); do
   for name in "${programs[@]}"; do measure "$name" >>"$work/$name"; done
 done
 declare -A med
+[ -n "${RAW:-}" ] && for name in "${programs[@]}"; do echo "$name:"; cat "$work/$name"; done
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 for name in "${programs[@]}"; do
   for column in 1 2 3 4 5 6; do med[$name.$column]=$(cut -d' ' -f$column "$work/$name" | median); done
@@ -129,7 +134,7 @@ row() {  # label, column, unit, divisor
   echo
 }
 row "instructions to first frame" 0 M 1
-row "exec to window visible" 1 ms 1
+row "exec to window mapped" 1 ms 1
 row "exec to first frame" 2 ms 1
 row "CPU to first frame" 3 ms 1
 row "peak memory, first 9 s" 4 MiB 1024

@@ -42,19 +42,13 @@ Span ReadOnlySegmentOf(const void* address)
     return search.found;
 }
 
-// Drops the pages around a file read in place. A fault on one page maps its neighbours
-// in the system's cache too, up to an aligned 64 KiB around it, so that much on either
-// side goes as well, within the read-only segment that holds the file.
-void ForgetPages(const QByteArray& bytes)
+// Drops the pages of [first, end) that lie within the read-only segment, widened to
+// whole pages by `around` on either side.
+void Drop(quintptr first, quintptr end, quintptr around, const Span& segment)
 {
     static const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
-    const quintptr around = std::max<quintptr>(page, 64 * 1024);
-    Span segment = ReadOnlySegmentOf(bytes.constData());
-    if (segment.first == segment.end)
-        return;
-    auto start = reinterpret_cast<quintptr>(bytes.constData());
-    quintptr first = std::max(start & ~(around - 1), (segment.first + page - 1) & ~(page - 1));
-    quintptr end = std::min((start + quintptr(bytes.size()) + around - 1) & ~(around - 1), segment.end & ~(page - 1));
+    first = std::max(first & ~(around - 1), (segment.first + page - 1) & ~(page - 1));
+    end = std::min((end + around - 1) & ~(around - 1), segment.end & ~(page - 1));
     if (end > first)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
@@ -71,12 +65,34 @@ BuiltInFile::BuiltInFile(const QString& path)
         bytes_ = resource.uncompressedData();
         return;
     }
-    inPlace_ = true;
     bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    Span segment = ReadOnlySegmentOf(resource.data());
+    segmentFirst_ = segment.first;
+    segmentEnd_ = segment.end;
+}
+
+void BuiltInFile::Forget(qsizetype from, qsizetype to) const
+{
+    // Only pages wholly inside the range: its neighbours may still be read.
+    static const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    if (segmentFirst_ == segmentEnd_)
+        return;
+    from = std::clamp<qsizetype>(from, 0, bytes_.size());
+    to = std::clamp<qsizetype>(to, from, bytes_.size());
+    auto start = reinterpret_cast<quintptr>(bytes_.constData());
+    quintptr first = (start + quintptr(from) + page - 1) & ~(page - 1);
+    quintptr end = (start + quintptr(to)) & ~(page - 1);
+    if (end > first)
+        Drop(first, end, page, {segmentFirst_, segmentEnd_});
 }
 
 BuiltInFile::~BuiltInFile()
 {
-    if (inPlace_ && !bytes_.isEmpty())
-        ForgetPages(bytes_);
+    // A fault on one page maps its neighbours in the system's cache too, up to an aligned
+    // 64 KiB around it, so that much on either side goes as well.
+    static const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    if (segmentFirst_ == segmentEnd_ || bytes_.isEmpty())
+        return;
+    auto start = reinterpret_cast<quintptr>(bytes_.constData());
+    Drop(start, start + quintptr(bytes_.size()), std::max<quintptr>(page, 64 * 1024), {segmentFirst_, segmentEnd_});
 }

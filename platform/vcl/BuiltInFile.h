@@ -17,9 +17,15 @@ public:
 
     bool Exists() const { return exists_; }
     const QByteArray& Bytes() const { return bytes_; }
+    // Gives back now the pages wholly inside bytes [from, to), read and no longer needed
+    // while the rest is still being read. A later reading of them brings them back.
+    void Forget(qsizetype from, qsizetype to) const;
 
 private:
     QByteArray bytes_;
     bool exists_ = false;
-    bool inPlace_ = false;
+    // The read-only segment of the program that holds the bytes read in place, whose
+    // pages can be dropped; empty when the bytes are a copy.
+    quintptr segmentFirst_ = 0;
+    quintptr segmentEnd_ = 0;
 };

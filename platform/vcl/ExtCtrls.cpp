@@ -60,16 +60,27 @@ void TImage::Paint(QPainter& painter)
         return;
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize over = (QSizeF(Width(), Height()) * scale).toSize();
-    const bool smoothed = stretch_ && StretchShows(picture_.Pixels(), over);
-    QImage drawn = stretch_ && !smoothed ? picture_.Stretched(over) : picture_.Image();
+    const QSize pixels = stretch_ ? over : picture_.Pixels();
+    // Drawn pixel for pixel, at its own size or stretched sharp, a picture is decoded a
+    // band at a time as it is drawn; the backing store keeps what is on screen.
+    const bool pixelForPixel = stretch_ ? !StretchShows(picture_.Pixels(), over)
+                                        : picture_.Pixels() == (QSizeF(picture_.Size()) * scale).toSize();
+    if (pixelForPixel && !transparent_) {
+        const QSize size = picture_.Size();
+        painter.save();
+        if (center_ && !stretch_)
+            painter.translate((Width() - size.width()) / 2, (Height() - size.height()) / 2);
+        painter.scale(1 / scale, 1 / scale);
+        picture_.DecodeInBands(pixels, [&painter](const QImage& band, int top) { painter.drawImage(0, top, band); });
+        painter.restore();
+        return;
+    }
+    QImage drawn = picture_.Image();
     if (transparent_)
         drawn = WithoutTransparentColour(drawn);
-    if (smoothed) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (stretch_) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, StretchShows(drawn.size(), over));
         painter.drawImage(QRect(0, 0, Width(), Height()), drawn);
-    } else if (stretch_) {
-        drawn.setDevicePixelRatio(scale);
-        painter.drawImage(0, 0, drawn);
     } else if (center_) {
         QSize size = drawn.deviceIndependentSize().toSize();
         painter.drawImage((Width() - size.width()) / 2, (Height() - size.height()) / 2, drawn);

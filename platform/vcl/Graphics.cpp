@@ -188,14 +188,15 @@ void ConvertPixels(const uchar* in, QRgb* out, qsizetype count)
         out[x] = qRgb(in[2], in[1], in[0]);
 }
 
-// The bitmap's pixels over `pixels`, its own size or a stretch of it in which each pixel
-// is the nearest of the bitmap's own. Stretched as it is decoded: a stretched copy of the
-// decoded picture would cost a second picture's memory, and the painter's stretching
-// more than the decoding. A row is made of runs of neighbouring pixels, each converted
-// as a whole, and a row that repeats the one above is copied.
-QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout, QSize pixels)
+// Rows `top` onwards of the bitmap over `pixels`, its own size or a stretch of it in
+// which each pixel is the nearest of the bitmap's own, into the rows of `into`. Stretched
+// as it is decoded: a stretched copy of the decoded picture would cost a second picture's
+// memory, and the painter's stretching more than the decoding. A row is made of runs of
+// neighbouring pixels, each converted as a whole, and a row that repeats the one above
+// is copied. Returns where in the file the rows read lie.
+std::pair<qsizetype, qsizetype> DecodeBitmapRows(QByteArrayView file, const BitmapLayout& layout, QSize pixels, int top,
+                                                 QImage& into)
 {
-    QImage image = MappedImage(pixels);
     const qint64 w = layout.size.width(), h = layout.size.height(), W = pixels.width(), H = pixels.height();
     struct Run {
         qsizetype to, from, count;
@@ -209,12 +210,13 @@ QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout, QSize pixel
             runs.push_back({qsizetype(x), from, 1});
     }
     const uchar* bottom = reinterpret_cast<const uchar*>(file.data()) + layout.bottomRow;
+    auto sourceRow = [&](qint64 y) { return (2 * y + 1) * h / (2 * H); };
     qint64 previous = -1;
-    for (qint64 y = 0; y < H; ++y) {
-        const qint64 from = (2 * y + 1) * h / (2 * H);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    for (int y = 0; y < into.height(); ++y) {
+        const qint64 from = sourceRow(top + y);
+        auto* out = reinterpret_cast<QRgb*>(into.scanLine(y));
         if (from == previous) {
-            std::memcpy(out, image.constScanLine(int(y - 1)), size_t(W) * 4);
+            std::memcpy(out, into.constScanLine(y - 1), size_t(W) * 4);
             continue;
         }
         const uchar* row = bottom + (h - 1 - from) * layout.stride;
@@ -222,6 +224,16 @@ QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout, QSize pixel
             ConvertPixels(row + run.from, out + run.to, run.count);
         previous = from;
     }
+    // Bottom-up: the last row drawn lies first in the file.
+    const qsizetype first = layout.bottomRow + qsizetype(h - 1 - sourceRow(top + into.height() - 1)) * layout.stride;
+    const qsizetype end = layout.bottomRow + qsizetype(h - sourceRow(top)) * layout.stride;
+    return {first, end};
+}
+
+QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
+{
+    QImage image = MappedImage(layout.size);
+    DecodeBitmapRows(file, layout, layout.size, 0, image);
     return image;
 }
 
@@ -275,7 +287,7 @@ QImage DecodePicture(const std::string& name, QSize size)
     {
         BuiltInFile file(AssetPath(source.name));
         if (auto layout = BitmapLayoutOf(file.Bytes()))
-            image = DecodeBitmap(file.Bytes(), *layout, layout->size);
+            image = DecodeBitmap(file.Bytes(), *layout);
     }
     if (image.isNull())
         image = QImage(AssetPath(source.name));
@@ -330,18 +342,28 @@ QSize TPicture::Pixels() const
     return asset_->size * SourceOf(asset_->name, asset_->size).ratio;
 }
 
-QImage TPicture::Stretched(QSize pixels) const
+void TPicture::DecodeInBands(QSize pixels, const std::function<void(const QImage& band, int top)>& draw) const
 {
     if (!asset_ || pixels.isEmpty())
-        return {};
+        return;
     if (!asset_->name.empty()) {
         BuiltInFile file(AssetPath(SourceOf(asset_->name, asset_->size).name));
-        if (auto layout = BitmapLayoutOf(file.Bytes()))
-            return DecodeBitmap(file.Bytes(), *layout, pixels);
+        if (auto layout = BitmapLayoutOf(file.Bytes())) {
+            // Rows enough that handing a band over costs little beside decoding it.
+            constexpr int bandRows = 64;
+            QImage buffer = MappedImage(QSize(pixels.width(), std::min(bandRows, pixels.height())));
+            for (int top = 0; top < pixels.height(); top += bandRows) {
+                QImage band(buffer.bits(), buffer.width(), std::min(bandRows, pixels.height() - top),
+                            buffer.bytesPerLine(), buffer.format());
+                auto [first, end] = DecodeBitmapRows(file.Bytes(), *layout, pixels, top, band);
+                draw(band, top);
+                file.Forget(first, end);
+            }
+            return;
+        }
     }
-    QImage stretched = Image().scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    stretched.setDevicePixelRatio(1);
-    return stretched;
+    const QImage& whole = Image();
+    draw(whole.size() == pixels ? whole : whole.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation), 0);
 }
 
 void TPicture::Release() const

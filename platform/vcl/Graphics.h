@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,9 +64,12 @@ public:
     // screen is scaled and a picture painted for that scale is drawn in its place.
     QSize Pixels() const;
     const QImage& Image() const;
-    // The picture stretched over that many pixels, each of them the nearest of its own,
-    // decoded for one painting and not kept.
-    QImage Stretched(QSize pixels) const;
+    // The picture over that many pixels, its own or a stretch of it in which each pixel is
+    // the nearest of its own, for one painting: decoded a band of rows at a time, each
+    // handed to `draw` with the row it starts at, its memory and the picture's pages it
+    // was read from given back before the next. A picture never lies whole in memory to
+    // be drawn once.
+    void DecodeInBands(QSize pixels, const std::function<void(const QImage& band, int top)>& draw) const;
     // Gives the decoded pixels of a built-in picture back; the next Image() decodes
     // them again, the same. A picture the program made has nothing to decode from and
     // keeps them.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImageReader>
+#include <cstring>
 
 #include "WindowTest.h"
 #include "platform/vcl/Application.h"
@@ -295,9 +296,18 @@ TEST(PictureAssets, StretchedEachPixelTheNearestOfThePictures)
     TPicture picture("deck-image4.bmp");
     const QImage own = picture.Image();
     ASSERT_EQ(own.size(), QSize(120, 185));
-    for (QSize over : {QSize(120, 185), QSize(121, 190), QSize(37, 50), QSize(240, 3), QSize(1, 1)}) {
-        QImage stretched = picture.Stretched(over);
-        ASSERT_EQ(stretched.size(), over);
+    for (QSize over : {QSize(120, 185), QSize(121, 190), QSize(37, 50), QSize(240, 3), QSize(1, 1), QSize(60, 300)}) {
+        // Put together from its bands, which must follow one another down the picture.
+        QImage stretched(over, QImage::Format_RGB32);
+        int next = 0;
+        picture.DecodeInBands(over, [&](const QImage& band, int top) {
+            EXPECT_EQ(top, next);
+            EXPECT_EQ(band.width(), over.width());
+            for (int y = 0; y < band.height() && top + y < over.height(); ++y)
+                std::memcpy(stretched.scanLine(top + y), band.constScanLine(y), size_t(over.width()) * 4);
+            next = top + band.height();
+        });
+        EXPECT_EQ(next, over.height());
         int wrong = 0;
         for (int y = 0; y < over.height(); ++y)
             for (int x = 0; x < over.width(); ++x)
