@@ -52,7 +52,7 @@ def wait_for(what, probe, timeout=30):
         if value:
             return value
         time.sleep(0.1)
-    fail("waited in vain for " + what)
+    fail("waited in vain for %s (focus announced so far: %r)" % (what, focused))
 
 
 focused = []  # names of the objects that announced they took the focus, in order
@@ -270,9 +270,12 @@ def main():
     mark = len(focused)
     keys("Tab")
     wait_for("Tab to focus the featured game's button", lambda: install.getState().contains(pyatspi.STATE_FOCUSED))
+    # Each Tab is heard before the next is pressed, so that a lost one is named.
+    def heard(*names):
+        return events_in() or in_order(focused[mark:], names)
+    wait_for("the first Tab to be announced", lambda: heard("Install Quarvella"))
     keys("Tab")
-    wait_for("the two Tabs to be announced",
-             lambda: events_in() or in_order(focused[mark:], ["Install Quarvella", "Open the Sneak Peek gallery"]))
+    wait_for("the second Tab to be announced", lambda: heard("Install Quarvella", "Open the Sneak Peek gallery"))
 
     # The featured button starts the package, one start per press.
     if package_starts():

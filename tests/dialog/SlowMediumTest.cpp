@@ -9,21 +9,27 @@
 #include <fstream>
 #include <string>
 
+#include <sys/syscall.h>
+
 #include "dialog/DialogDriver.h"
 #include "platform/vcl/Dialogs.h"
 
 namespace {
 
-// Threads of this process that the tracer holds, here in their reads of the folder.
+// Threads of this process that the tracer holds in a read of the folder. The tracer
+// stops threads for a moment for other reasons too (a new thread, before it follows it),
+// so a thread counts only while the call it is stopped in is the read.
 int HeldThreads()
 {
     int held = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string stat;
+        std::string stat, call;
         std::getline(std::ifstream(task.path() / "stat"), stat);
+        std::getline(std::ifstream(task.path() / "syscall"), call);
         // The state follows the name in parentheses, which may hold anything itself.
         std::size_t close = stat.rfind(')');
-        held += close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 't';
+        bool stopped = close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 't';
+        held += stopped && call.starts_with(std::to_string(SYS_getdents64) + " ");
     }
     return held;
 }
