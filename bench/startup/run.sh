@@ -74,6 +74,9 @@ measure() {
   cpu1=$(awk '{print $14+$15}' "/proc/$pid/stat")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  # The display server lets go of what the program had on it while the next one would
+  # start: the next start waits for that.
+  pause 0.5
   read -r _ map _ frame _ cpu _ _ <"$work/frame"
   echo "$map $frame $cpu $peak $rss $((cpu1 - cpu0))"
 }
