@@ -60,18 +60,18 @@ void TImage::Paint(QPainter& painter)
         return;
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize over = (QSizeF(Width(), Height()) * scale).toSize();
-    const QSize pixels = stretch_ ? over : picture_.Pixels();
+    const QSize own = picture_.Pixels();
     // Drawn pixel for pixel, at its own size or stretched sharp, a picture is decoded a
     // band at a time as it is drawn; the backing store keeps what is on screen.
-    const bool pixelForPixel = stretch_ ? !StretchShows(picture_.Pixels(), over)
-                                        : picture_.Pixels() == (QSizeF(picture_.Size()) * scale).toSize();
+    const bool pixelForPixel = stretch_ ? !StretchShows(own, over) : own == (QSizeF(picture_.Size()) * scale).toSize();
     if (pixelForPixel && !transparent_) {
         const QSize size = picture_.Size();
         painter.save();
         if (center_ && !stretch_)
             painter.translate((Width() - size.width()) / 2, (Height() - size.height()) / 2);
         painter.scale(1 / scale, 1 / scale);
-        picture_.DecodeInBands(pixels, [&painter](const QImage& band, int top) { painter.drawImage(0, top, band); });
+        picture_.DecodeInBands(stretch_ ? over : own,
+                               [&painter](const QImage& band, int top) { painter.drawImage(0, top, band); });
         painter.restore();
         return;
     }
@@ -90,7 +90,6 @@ void TImage::Paint(QPainter& painter)
     // The window's backing store keeps what is on screen; the decoded pixels would only
     // double it. A later painting, which is rare (a window shown again, a focus ring),
     // decodes them again.
-    drawn = QImage();
     picture_.Release();
 }
 

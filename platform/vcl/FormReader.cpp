@@ -258,10 +258,9 @@ private:
         for (;;) {
             // Up to the next quote at once; a doubled quote stands for one.
             size_t quote = s_.find('\'', pos_);
-            std::string_view piece = s_.substr(pos_, quote == std::string_view::npos ? quote : quote - pos_);
-            if (quote == std::string_view::npos || piece.find('\n') != std::string_view::npos)
+            if (quote == std::string_view::npos || s_.substr(pos_, quote - pos_).find('\n') != std::string_view::npos)
                 Fail("unterminated text");
-            out += piece;
+            out += s_.substr(pos_, quote - pos_);
             pos_ = quote + 1;
             if (pos_ < s_.size() && s_[pos_] == '\'') {
                 out += '\'';
