@@ -23,9 +23,8 @@ mkdir -p "$dumps"
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=
 bus=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$bus" ] && kill "$bus" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$bus" ] && kill "$bus" 2>/dev/null; rm -rf "$work"' EXIT
 
 "$bus_launcher" --launch-immediately 2>/dev/null &
 bus=$!
@@ -36,8 +35,7 @@ owned() {
 for _ in $(seq 200); do owned && break; sleep 0.1; done
 owned || { echo "FAIL: the accessibility bus did not start"; exit 1; }
 
-# Started in a folder of its own, as the end-to-end tests start it.
+# The reader starts the launcher once it listens, in a folder of its own, as the
+# end-to-end tests start it.
 cd "$work"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$disc/quarvella-demo" &
-pid=$!
-/usr/bin/python3 "$here/screen_reader.py" "$pid" "$dumps"
+/usr/bin/python3 "$here/screen_reader.py" "$dumps" "$disc/quarvella-demo"

@@ -6,8 +6,9 @@ a file-open dialog), checks roles, names and descriptions, finds no unnamed obje
 user can act on, and works the pictures through their Press actions: the featured
 button starts the package, once per press; the strip opens the gallery.
 
-Usage: screen_reader.py <launcher pid> <folder for the tree dumps>
-The launcher must run with Qt's accessibility bridge on, on this bus and display.
+Usage: screen_reader.py <folder for the tree dumps> <launcher> [argument ...]
+Runs on the session bus and display it is given; starts the launcher itself, with Qt's
+accessibility bridge on, once it listens, as a screen reader that runs before the program.
 """
 import os
 import subprocess
@@ -15,10 +16,12 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi, Gio, GLib
 
-LAUNCHER_PID = int(sys.argv[1])
-DUMPS = sys.argv[2]
+DUMPS = sys.argv[1]
+LAUNCHER = sys.argv[2:]
+launcher_process = None  # set once it is started
+LAUNCHER_PID = None
 PACKAGE = "quarvellademo.qvx"
 GALLERY = "Sneek Peek-Card Deck Samples-Kestrane/Lumivar Solitaire "
 ROLES_ACTED_ON = {
@@ -246,11 +249,40 @@ def close_with_button(window):
     wait_for("%r to close" % window.name, lambda: not shown_window(window.name))
 
 
+def registered_events():
+    """The events the registry tells programs that someone listens to."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    try:
+        reply = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                              "GetRegisteredEvents", None, None, Gio.DBusCallFlags.NONE, -1)
+        return [name for _, name in reply.unpack()[0]]
+    finally:
+        bus.close_sync()
+
+
+def start_launcher():
+    global launcher_process, LAUNCHER_PID
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    launcher_process = subprocess.Popen(LAUNCHER, env=environment)
+    LAUNCHER_PID = launcher_process.pid
+
+
 def main():
-    # A screen reader learns of focus from events; the program sends them once it learns
-    # that someone listens, which it does before it answers the reads below.
+    # A screen reader learns of focus from events; a program sends them only while the
+    # registry lists someone who listens, and it reads that list as it joins the bus (and
+    # again on each change it hears of after). The listener is therefore in the list before
+    # the launcher starts, as a screen reader runs before the programs it reads: one that
+    # registered while the launcher joined could fall between its reading the list and its
+    # hearing of changes, and no focus would ever be announced.
     listener = Atspi.EventListener.new(on_focus)
     listener.register("object:state-changed:focused")
+    wait_for("the registry to list the focus listener",
+             lambda: events_in() or any("focused" in name.lower() for name in registered_events()))
+    start_launcher()
     main_window = wait_for("the main window on the bus", lambda: shown_window("Quarvella Demo Version"))
     splash = wait_for("the splash on the bus", lambda: shown_window("Published and Distributed By:"))
     unnamed = []
@@ -326,4 +358,9 @@ def main():
           "the package once per press; the strip opened the gallery; trees in " + DUMPS)
 
 
-main()
+try:
+    main()
+finally:
+    if launcher_process is not None:
+        launcher_process.kill()
+        launcher_process.wait()
