@@ -7,6 +7,7 @@
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/StyleIcons.h"
 #include "platform/win32/ModalScope.h"
 
 TApplication* Application = nullptr;
@@ -46,6 +47,7 @@ TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
     SubstituteFonts();
+    DeferStandardIcons();
     // Names the installed desktop entry, so Wayland docks match the window to its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLA_APP_ID));
     // Windows close only when the program says so, never because the last one closed.
