@@ -109,23 +109,34 @@ private:
         return table[static_cast<unsigned char>(c)];
     }
 
-    std::string Ident(const char* what)
+    // The name that starts here, or nothing when none does; the position stays.
+    std::string_view NameHere() const
+    {
+        size_t end = pos_;
+        if (end < s_.size() && IdentStart(s_[end]))
+            while (++end < s_.size() && IdentChar(s_[end])) {
+            }
+        return s_.substr(pos_, end - pos_);
+    }
+
+    // The name that comes next, moved past.
+    std::string_view Ident(const char* what)
     {
         Skip();
-        if (pos_ >= s_.size() || !IdentStart(s_[pos_]))
+        std::string_view name = NameHere();
+        if (name.empty())
             Fail(std::string(what) + " expected");
-        size_t start = pos_;
-        while (pos_ < s_.size() && IdentChar(s_[pos_]))
-            ++pos_;
-        return std::string(s_.substr(start, pos_ - start));
+        pos_ += name.size();
+        return name;
     }
 
     std::string DottedIdent()
     {
-        std::string name = Ident("property name");
+        std::string name(Ident("property name"));
         while (pos_ < s_.size() && s_[pos_] == '.') {
             ++pos_;
-            name += '.' + Ident("property name");
+            name += '.';
+            name += Ident("property name");
         }
         return name;
     }
@@ -138,31 +149,14 @@ private:
         ++pos_;
     }
 
-    bool PeekWord(std::string_view word)
-    {
-        Skip();
-        if (s_.substr(pos_, word.size()) != word)
-            return false;
-        size_t after = pos_ + word.size();
-        return after >= s_.size() || !IdentChar(s_[after]);
-    }
-
-    // Moves past the word when it comes next.
-    bool TakeWord(std::string_view word)
-    {
-        if (!PeekWord(word))
-            return false;
-        pos_ += word.size();
-        return true;
-    }
-
     FormObject Object()
     {
         Skip();
         FormObject obj;
         obj.line = line_;
-        if (!TakeWord("object"))
+        if (NameHere() != "object")
             Fail("'object' expected");
+        pos_ += 6;
         obj.name = Ident("object name");
         Expect(':');
         obj.className = Ident("class name");
@@ -171,9 +165,13 @@ private:
             Skip();
             if (pos_ >= s_.size())
                 Fail("'end' expected before the end of the text");
-            if (TakeWord("end"))
+            // Each line is read once: its first name says what it is.
+            std::string_view word = NameHere();
+            if (word == "end") {
+                pos_ += word.size();
                 return obj;
-            if (PeekWord("object")) {
+            }
+            if (word == "object") {
                 obj.children.push_back(Object());
                 continue;
             }
@@ -181,20 +179,19 @@ private:
             prop.line = line_;
             prop.name = DottedIdent();
             Expect('=');
-            prop.value = Value();
+            Value(prop.value);
         }
     }
 
-    FormValue Value()
+    void Value(FormValue& v)
     {
         Skip();
         if (pos_ >= s_.size())
             Fail("value expected");
-        FormValue v;
         char c = s_[pos_];
         if (c == '\'') {
             v.kind = FormValue::Kind::String;
-            v.text = String();
+            String(v.text);
             // Long texts may be split into pieces joined by '+'.
             for (;;) {
                 Skip();
@@ -203,7 +200,7 @@ private:
                     Skip();
                     if (pos_ >= s_.size() || s_[pos_] != '\'')
                         Fail("quoted text expected after '+'");
-                    v.text += String();
+                    String(v.text);
                 } else {
                     break;
                 }
@@ -225,10 +222,10 @@ private:
             Skip();
             if (pos_ < s_.size() && s_[pos_] == ']') {
                 ++pos_;
-                return v;
+                return;
             }
             for (;;) {
-                v.items.push_back(Ident("set element"));
+                v.items.emplace_back(Ident("set element"));
                 Skip();
                 if (pos_ < s_.size() && s_[pos_] == ',') {
                     ++pos_;
@@ -237,24 +234,24 @@ private:
                 Expect(']');
                 break;
             }
-        } else if (IdentStart(c) && !PeekWord("end") && !PeekWord("object")) {
-            v.text = Ident("value");
-            if (v.text == "True" || v.text == "False") {
+        } else if (std::string_view word = NameHere(); !word.empty() && word != "end" && word != "object") {
+            pos_ += word.size();
+            if (word == "True" || word == "False") {
                 v.kind = FormValue::Kind::Boolean;
-                v.boolean = v.text == "True";
+                v.boolean = word == "True";
             } else {
                 v.kind = FormValue::Kind::Identifier;
             }
+            v.text = word;
         } else {
             Fail("value expected");
         }
-        return v;
     }
 
-    std::string String()
+    // Adds the quoted text that starts here to out.
+    void String(std::string& out)
     {
         ++pos_;  // opening quote
-        std::string out;
         for (;;) {
             // Up to the next quote at once; a doubled quote stands for one.
             size_t quote = s_.find('\'', pos_);
@@ -266,7 +263,7 @@ private:
                 out += '\'';
                 ++pos_;
             } else {
-                return out;
+                return;
             }
         }
     }

@@ -189,8 +189,11 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
     };
     static const PropertyTable<TForm> properties = {
         {"Caption", [](auto& f, auto& v, auto&) { f.SetCaption(v.AsString()); }},
-        {"ClientWidth", [](auto& f, auto& v, auto&) { f.SetClientSize(v.AsInt(), f.ClientHeight()); }},
-        {"ClientHeight", [](auto& f, auto& v, auto&) { f.SetClientSize(f.ClientWidth(), v.AsInt()); }},
+        // Kept until the window is loaded, which sizes it once for both.
+        {"ClientWidth",
+         [](auto& f, auto& v, auto&) { f.clientSize_ = QSize(v.AsInt(), f.LoadedClientSize().height()); }},
+        {"ClientHeight",
+         [](auto& f, auto& v, auto&) { f.clientSize_ = QSize(f.LoadedClientSize().width(), v.AsInt()); }},
         // The outer size follows from the client size and the frame.
         {"Width", [](auto&, auto& v, auto&) { v.AsInt(); }},
         {"Height", [](auto&, auto& v, auto&) { v.AsInt(); }},
@@ -237,7 +240,15 @@ void TForm::Loaded()
     window_->Client()->UpdateKeyboardAccess();
     ApplyIcon();
     window_->setWindowFlags(FrameFor(borderStyle_, borderIcons_, formStyle_).flags);
-    ApplyFrame();
+    if (clientSize_.isValid())
+        SetClientSize(clientSize_.width(), clientSize_.height());
+    else
+        ApplyFrame();
+}
+
+QSize TForm::LoadedClientSize() const
+{
+    return clientSize_.isValid() ? clientSize_ : window_->Client()->size();
 }
 
 void TForm::BuildMenuBar()

@@ -80,6 +80,8 @@ private:
     void FindActiveControl();
     void ApplyIcon();
     void ApplyFrame();
+    // The client size the description has given so far, the present one where it gave none.
+    QSize LoadedClientSize() const;
     void HoldSize();
     void StateChanged();
     void PlaceAtFirstShowing();

@@ -39,23 +39,35 @@ std::optional<QImage> DecodeImage(const Reader& r, qint64 at, qint64 length)
     if (header > length || !r.Has(table, colours * 4) || mask + maskStride * height > at + length)
         return std::nullopt;
 
-    QImage image(int(width), int(height), QImage::Format_ARGB32);
-    for (qint64 y = 0; y < height; ++y) {
-        const uchar* row = r.At(pixels + (height - 1 - y) * stride);
-        const uchar* maskRow = r.At(mask + (height - 1 - y) * maskStride);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        for (qint64 x = 0; x < width; ++x) {
-            const qint64 bit = x * bits;
-            const int index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
-            const bool clear = (maskRow[x / 8] >> (7 - x % 8)) & 1;
-            if (clear || index >= colours) {
-                out[x] = 0;
-                continue;
-            }
-            const uchar* c = r.At(table + index * 4);  // blue, green, red, unused
-            out[x] = qRgba(c[2], c[1], c[0], 0xFF);
-        }
+    // Indices past the table, like masked pixels, are clear.
+    QRgb palette[256] = {};
+    for (qint64 i = 0; i < colours; ++i) {
+        const uchar* c = r.At(table + i * 4);  // blue, green, red, unused
+        palette[i] = qRgba(c[2], c[1], c[0], 0xFF);
     }
+    QImage image(int(width), int(height), QImage::Format_ARGB32);
+    // One loop for each depth, so that taking an index out of its byte is a shift and a
+    // mask the compiler knows.
+    auto decode = [&]<int Bits>() {
+        constexpr int perByte = 8 / Bits;
+        constexpr int lowBits = (1 << Bits) - 1;
+        for (qint64 y = 0; y < height; ++y) {
+            const uchar* row = r.At(pixels + (height - 1 - y) * stride);
+            const uchar* maskRow = r.At(mask + (height - 1 - y) * maskStride);
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+            for (int x = 0; x < int(width); ++x) {
+                const int index = (row[x / perByte] >> ((perByte - 1 - x % perByte) * Bits)) & lowBits;
+                const bool clear = (maskRow[x / 8] >> (7 - x % 8)) & 1;
+                out[x] = clear ? 0 : palette[index];
+            }
+        }
+    };
+    if (bits == 1)
+        decode.operator()<1>();
+    else if (bits == 4)
+        decode.operator()<4>();
+    else
+        decode.operator()<8>();
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -315,6 +316,61 @@ TEST(PictureAssets, StretchedEachPixelTheNearestOfThePictures)
                          != own.pixel((2 * x + 1) * 120 / (2 * over.width()), (2 * y + 1) * 185 / (2 * over.height()));
         EXPECT_EQ(wrong, 0) << over.width() << "x" << over.height();
     }
+}
+
+// An icon file of one colour-table image, width x 3, every pixel's index and mask
+// bit taken from the position, so that rows, padding and bit order all show.
+QByteArray MadeIcon(int bits, int width)
+{
+    const int height = 3, colours = 1 << bits;
+    const int stride = (width * bits + 31) / 32 * 4, maskStride = (width + 31) / 32 * 4;
+    QByteArray image(40 + colours * 4 + (stride + maskStride) * height, '\0');
+    auto put = [](QByteArray& b, int at, quint32 v, int size) {
+        for (int i = 0; i < size; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    put(image, 0, 40, 4);
+    put(image, 4, width, 4);
+    put(image, 8, 2 * height, 4);
+    put(image, 12, 1, 2);
+    put(image, 14, bits, 2);
+    for (int i = 0; i < colours; ++i)
+        put(image, 40 + 4 * i, quint32(i * 0x2B17 + 0x40) & 0xFFFFFF, 4);
+    const int pixels = 40 + colours * 4, mask = pixels + stride * height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int index = (x * 7 + y * 3) % colours, bit = x * bits;
+            image[pixels + y * stride + bit / 8] =
+                char(image[pixels + y * stride + bit / 8] | index << (8 - bits - bit % 8));
+            if ((x + y) % 5 == 0)
+                image[mask + y * maskStride + x / 8] = char(image[mask + y * maskStride + x / 8] | 0x80 >> (x % 8));
+        }
+    QByteArray file(6 + 16, '\0');
+    put(file, 2, 1, 2);
+    put(file, 4, 1, 2);
+    file[6] = char(width);
+    file[7] = char(height);
+    put(file, 6 + 6, bits, 2);
+    put(file, 6 + 8, quint32(image.size()), 4);
+    put(file, 6 + 12, quint32(file.size()), 4);
+    return file + image;
+}
+
+TEST(PictureAssets, IconOfEachDepthReadAsTheGeneralImageReaderReadsIt)
+{
+    for (int bits : {1, 4, 8})
+        for (int width : {1, 5, 33}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " wide");
+            QByteArray file = MadeIcon(bits, width);
+            std::optional<std::vector<QImage>> images = DecodeIconFile(file);
+            ASSERT_TRUE(images);
+            ASSERT_EQ(images->size(), 1u);
+            QBuffer buffer(&file);
+            QImageReader reader(&buffer, "ico");
+            QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_FALSE(expected.isNull()) << reader.errorString().toStdString();
+            EXPECT_EQ(images->front().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        }
 }
 
 TEST(PictureAssets, IconReadAsTheGeneralImageReaderReadsIt)
