@@ -153,11 +153,23 @@ __attribute__((target("ssse3"))) qsizetype ConvertPixelsFourAtOnce(const uchar* 
 {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000));
+    auto four = [ spread, opaque ](const uchar* from, QRgb* to) __attribute__((target("ssse3")))
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque));
+    };
+    // Each load reads 16 bytes for 12: the last four pixels of a row are left to the
+    // caller. Sixteen pixels a round while a whole round fits, so that the loop's own
+    // count and jump are paid once for four shuffles.
     qsizetype x = 0;
-    for (; x + 6 <= count; x += 4, in += 12) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque));
+    for (; x + 18 <= count; x += 16, in += 48) {
+        four(in, out + x);
+        four(in + 12, out + x + 4);
+        four(in + 24, out + x + 8);
+        four(in + 36, out + x + 12);
     }
+    for (; x + 6 <= count; x += 4, in += 12)
+        four(in, out + x);
     return x;
 }
 #endif
