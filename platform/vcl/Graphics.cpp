@@ -364,12 +364,23 @@ void TPicture::DecodeInBands(QSize pixels, const std::function<void(const QImage
             // Rows enough that handing a band over costs little beside decoding it.
             constexpr int bandRows = 64;
             QImage buffer = MappedImage(QSize(pixels.width(), std::min(bandRows, pixels.height())));
+            // The rows read are given back a quarter megabyte at a time: each giving back
+            // has the other processors drop the pages too, by an interrupt that a virtual
+            // machine makes slow (60 us here, against 0.1 ms for decoding a band).
+            constexpr qsizetype forgetBytes = 256 * 1024;
+            qsizetype readFirst = file.Bytes().size(), readEnd = 0;
             for (int top = 0; top < pixels.height(); top += bandRows) {
                 QImage band(buffer.bits(), buffer.width(), std::min(bandRows, pixels.height() - top),
                             buffer.bytesPerLine(), buffer.format());
                 auto [first, end] = DecodeBitmapRows(file.Bytes(), *layout, pixels, top, band);
                 draw(band, top);
-                file.Forget(first, end);
+                readFirst = std::min(readFirst, first);
+                readEnd = std::max(readEnd, end);
+                if (readEnd - readFirst >= forgetBytes || top + bandRows >= pixels.height()) {
+                    file.Forget(readFirst, readEnd);
+                    readFirst = file.Bytes().size();
+                    readEnd = 0;
+                }
             }
             return;
         }
