@@ -9,6 +9,7 @@
 #   instructions to the first frame (callgrind, which a busy machine cannot skew),
 #   exec to the main window mapped (noted inside the process by the preloaded probe),
 #   CPU time to the first frame (noted inside the process by the preloaded probe),
+#   these three times also as the fastest of the starts, each start made warm,
 #   peak resident memory over the first 9 s, and resident memory at 9 s, once the
 #   splash has hidden itself (at 7 s) and given back what it held;
 # then the CPU ticks used while idle after that, and where the launcher's instructions to
@@ -57,6 +58,14 @@ exec 9<>"$work/tick"
 pause() { read -r -t "$1" -u 9 || true; }  # sleeps in the shell itself, starting nothing
 measure() {
   local name=$1 pid t0 map frame cpu peak rss cpu0 cpu1 left
+  # Each start is measured warm, its libraries, plugins and fonts in the system's cache.
+  # This machine's memory manager drops pages that have gone unused for some seconds, and
+  # each program here waits through three others' starts: without a start of its own just
+  # before, the first of a round read from the disk what the next found in memory, and
+  # the ratios moved by a third from run to run. (cold-read.sh measures a cold start.)
+  (cd "$build/disc" && FIRST_FRAME_LOG=$work/warm FIRST_FRAME_EXIT=1 LD_PRELOAD=$probe \
+    exec "${path[$name]}") >/dev/null 2>&1 || true
+  pause 0.5
   rm -f "$work/frame"
   t0=$(date +%s%N)
   (cd "$build/disc" && FIRST_FRAME_LOG=$work/frame FIRST_FRAME_T0=$EPOCHREALTIME LD_PRELOAD=$probe \
@@ -112,14 +121,18 @@ done
 declare -A med
 [ -n "${RAW:-}" ] && for name in "${programs[@]}"; do echo "$name:"; cat "$work/$name"; done
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# The times also as the fastest start of each: on a virtual machine whose host now and
+# then takes a processor for a while, a fifth of the starts run 20 ms slow, and a median
+# of ten may fall on either side of that; the fastest is the start least disturbed.
 for name in "${programs[@]}"; do
+  for column in 1 2 3; do med[$name.best$column]=$(cut -d' ' -f$column "$work/$name" | sort -n | head -1); done
   for column in 1 2 3 4 5 6; do med[$name.$column]=$(cut -d' ' -f$column "$work/$name" | median); done
   instructions "$name"
   med[$name.0]=$(awk -v n="$(cost "$name" "PROGRAM TOTALS")" 'BEGIN {printf "%.1f", n / 1e6}')
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
-echo "medians of $runs interleaved starts each; ratio = program / its bare window"
+echo "medians of $runs interleaved starts each (and the fastest); ratio = program / its bare window"
 printf '%-30s' ""
 for name in "${programs[@]}"; do
   [ -n "${peer[$name]:-}" ] || continue
@@ -140,6 +153,9 @@ row "instructions to first frame" 0 M 1
 row "exec to window mapped" 1 ms 1
 row "exec to first frame" 2 ms 1
 row "CPU to first frame" 3 ms 1
+row "fastest: exec to mapped" best1 ms 1
+row "fastest: exec to first frame" best2 ms 1
+row "fastest: CPU to first frame" best3 ms 1
 row "peak memory, first 9 s" 4 MiB 1024
 row "memory at 9 s (splash gone)" 5 MiB 1024
 printf '%-30s' "idle CPU, 3 s (ticks)"
