@@ -154,9 +154,10 @@ private:
         Skip();
         FormObject obj;
         obj.line = line_;
-        if (NameHere() != "object")
+        std::string_view keyword = NameHere();
+        if (keyword != "object")
             Fail("'object' expected");
-        pos_ += 6;
+        pos_ += keyword.size();
         obj.name = Ident("object name");
         Expect(':');
         obj.className = Ident("class name");

@@ -21,7 +21,6 @@ from gi.repository import Atspi, Gio, GLib
 DUMPS = sys.argv[1]
 LAUNCHER = sys.argv[2:]
 launcher_process = None  # set once it is started
-LAUNCHER_PID = None
 PACKAGE = "quarvellademo.qvx"
 GALLERY = "Sneek Peek-Card Deck Samples-Kestrane/Lumivar Solitaire "
 ROLES_ACTED_ON = {
@@ -93,7 +92,7 @@ def applications():
 
 
 def launcher():
-    return next((a for a in applications() if a.get_process_id() == LAUNCHER_PID), None)
+    return next((a for a in applications() if a.get_process_id() == launcher_process.pid), None)
 
 
 def package_starts():
@@ -265,10 +264,9 @@ def registered_events():
 
 
 def start_launcher():
-    global launcher_process, LAUNCHER_PID
+    global launcher_process
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     launcher_process = subprocess.Popen(LAUNCHER, env=environment)
-    LAUNCHER_PID = launcher_process.pid
 
 
 def main():
