@@ -22,11 +22,11 @@ leftover() {
 }
 
 # The disc's entries, one "type size path" record each, NUL-ended, paths relative to the
-# disc; the build's leftovers left out.
+# disc, in the order of their paths; the build's leftovers left out.
 entries() {
   local prune=() name
   for name in "${leftovers[@]}"; do prune+=(-path "./$name" -prune -o); done
-  (cd "$1" && find . -mindepth 1 "${prune[@]}" -printf '%y %s %P\0')
+  (cd "$1" && find . -mindepth 1 "${prune[@]}" -printf '%y %s %P\0' | sort -z -k 3)
 }
 
 # Whether the name holds a character of four UTF-8 bytes, one beyond U+FFFF; read as
@@ -39,10 +39,12 @@ beyond_bmp() (
 # One line per file or folder of the disc that a FAT32 stick could not hold, or not
 # under the same name as the ISO's Joliet tree; nothing and status 0 when all fit.
 check() {
-  local disc=$1 type size path name folder key problems=0
+  local disc=$1 record type size path name folder key problems=0
   declare -A seen=() slots=()
   say() { echo "$path: $*"; problems=$((problems + 1)); }
-  while IFS=' ' read -r -d '' type size path; do
+  while IFS= read -r -d '' record; do
+    type=${record%% *} record=${record#* }
+    size=${record%% *} path=${record#* }
     name=${path##*/}
     folder=.
     [[ $path == */* ]] && folder=${path%/*}
@@ -55,7 +57,7 @@ check() {
     [ "$type" = f ] && [ "$size" -gt 4294967295 ] &&
       say "$size bytes: a FAT32 file holds 4 GiB less one byte at most"
     # Long names are 16-bit Unicode, and so are the ISO's Joliet names.
-    if ! printf '%s' "$name" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
+    if [[ $name == *[![:ascii:]]* ]] && ! printf '%s' "$name" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
       say "the name is not UTF-8: a FAT stick's long names are Unicode"
       continue
     fi
