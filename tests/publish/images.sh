@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reading the disc's images back, for the tests that make them: sourced.
 export LC_ALL=C.UTF-8 MTOOLS_SKIP_CHECK=1
 

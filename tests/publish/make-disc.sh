@@ -43,7 +43,8 @@ done
 [ "$(find "$work/read/stick" -mindepth 1 -maxdepth 1 | wc -l)" -eq ${#brought[@]} ] ||
   fail "the stick's root holds more than the sample and the launcher's files: $(ls -A "$work/read/stick")"
 [ -x "$work/read/iso/racinggames/Rally Pack/Dune Runner.QVX" ] || fail "a package on the ISO is no program"
-[ -z "$(ls -A "$work/out" | grep -v '^quarvella-demo\.i[sm][og]$')" ] || fail "left behind in the output: $(ls -A "$work/out")"
+[ -z "$(find "$work/out" -mindepth 1 -not -name quarvella-demo.iso -not -name quarvella-demo.img)" ] ||
+  fail "left behind in the output: $(ls -A "$work/out")"
 echo "sample: $(paths_in "$work/read/stick" | wc -l) entries, the same on both images"
 
 # Each case: the line that must be the only problem, then what is done to a copy of the
