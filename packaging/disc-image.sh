@@ -102,17 +102,25 @@ iso() {
   local disc=$1 image=$2 excludes=() name
   for name in "${leftovers[@]}"; do excludes+=(-x "$disc/$name"); done
   rm -f "$image"
-  xorriso -as mkisofs -quiet -r -J -joliet-long -V QUARVELLA_DEMO "${excludes[@]}" -o "$image" "$disc"
+  xorriso -as mkisofs -quiet -r -J -joliet-long -V QUARVELLA_DEMO "${excludes[@]}" -o "$image" "$disc" ||
+    failed "$image"
+}
+
+# An image left half made could be taken for one.
+failed() {
+  rm -f "$1"
+  echo "disc-image.sh: ${2:-$1 could not be made}: no image made" >&2
+  return 1
 }
 
 # The image is as large as its files need, with a little room to spare: dd writes it
 # to the start of a stick of any larger size.
 stick() {
-  local disc=$1 image=$2 label=$3
+  local disc=$1 image=$2 label=$3 problems
   if ! problems=$(check "$disc"); then
     echo "$problems" >&2
-    echo "disc-image.sh: $disc does not fit a FAT32 stick: no image made" >&2
-    return 1
+    failed "$image" "$disc does not fit a FAT32 stick"
+    return
   fi
   # Clusters as large as FAT32 formatters choose for a volume of that size.
   local bytes cluster
@@ -126,7 +134,7 @@ stick() {
   # Every file takes whole clusters, every folder its entries' 32 bytes each (a long
   # name one more per 13 characters) in whole clusters; a FAT32 volume has at least
   # 65525 clusters. Two tables of 4 bytes per cluster and the reserved sectors come
-  # on top, and a cluster each for their alignment.
+  # on top, and a mebibyte for their alignment; a hundredth more spares room.
   local clusters sectors
   clusters=$(entries "$disc" | tr '\0' '\n' | awk -v c="$cluster" '
     function up(n) { return int((n + c - 1) / c) }
@@ -138,15 +146,16 @@ stick() {
           need += int(need / 100) + 16; printf "%d", need < 65536 ? 65536 : need }')
   sectors=$((32 + 2 * ((clusters + 2) * 4 + 511) / 512 + (clusters + 2) * cluster / 512 + 2048))
   rm -f "$image"
-  truncate -s $((sectors * 512)) "$image"
-  mkfs.fat -F 32 -S 512 -s $((cluster / 512)) -n "$label" "$image" >/dev/null
+  truncate -s $((sectors * 512)) "$image" &&
+    mkfs.fat -F 32 -S 512 -s $((cluster / 512)) -n "$label" "$image" >/dev/null ||
+    { failed "$image"; return; }
   # A long name for every name but a plain 8.3 one, whatever a configuration of mtools
   # says; they are made from the names' UTF-8.
   local sources=() name
   while IFS= read -r -d '' name; do
     leftover "$name" || sources+=("$disc/$name")
   done < <(cd "$disc" && find . -mindepth 1 -maxdepth 1 -printf '%P\0')
-  MTOOLS_NO_VFAT=0 MTOOLS_SKIP_CHECK=1 mcopy -s -m -i "$image" -- "${sources[@]}" ::/
+  MTOOLS_NO_VFAT=0 MTOOLS_SKIP_CHECK=1 mcopy -s -m -i "$image" -- "${sources[@]}" ::/ || failed "$image"
 }
 
 case "${1:-} $#" in
