@@ -41,7 +41,11 @@ beyond_bmp() (
 check() {
   local disc=$1 record type size path name folder key problems=0
   declare -A seen=() slots=()
-  say() { echo "$path: $*"; problems=$((problems + 1)); }
+  # A name with a line break or other control character is shown quoted, on one line.
+  say() {
+    if [[ $path == *[[:cntrl:]]* ]]; then echo "${path@Q}: $*"; else echo "$path: $*"; fi
+    problems=$((problems + 1))
+  }
   while IFS= read -r -d '' record; do
     type=${record%% *} record=${record#* }
     size=${record%% *} path=${record#* }
