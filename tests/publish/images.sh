@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Reading the disc's images back, for the tests that make them: sourced.
-export LC_ALL=C.UTF-8 MTOOLS_SKIP_CHECK=1
+export LC_ALL=C.UTF-8 MTOOLS_SKIP_CHECK=1 PATH=$PATH:/usr/sbin:/sbin
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -25,11 +25,13 @@ joliet_paths() {
     sed -n "s/^'\(.*\)'\$/\1/p" | grep -v '^/$' | LC_ALL=C sort
 }
 
-# That the stick image holds exactly the ISO's files, byte for byte, under the names and
-# case of its Joliet tree, and bears the label; the trees are left in <work>/stick and
-# <work>/iso.
+# That the stick image is a sound FAT file system that holds exactly the ISO's files,
+# byte for byte, under the names and case of its Joliet tree, and bears the label; the
+# trees are left in <work>/stick and <work>/iso.
 same_images() {
   local iso=$1 stick=$2 label=$3 work=$4 found
+  mkdir -p "$work"
+  fsck.fat -n "$stick" >"$work/fsck.log" 2>&1 || fail "fsck.fat finds faults in the stick image: $(cat "$work/fsck.log")"
   found=$(mlabel -s -i "$stick" :: | sed 's/^ *Volume label is //; s/ *$//')
   [ "$found" = "$label" ] || fail "stick label [$found], expected [$label]"
   stick_tree "$stick" "$work/stick"
