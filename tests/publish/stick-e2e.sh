@@ -17,7 +17,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 command -v fusefat >/dev/null || skip "fusefat is not installed: tools/ensure-packages installs it"
 
 work=$(mktemp -d)
-launcher= mounted=
+launcher='' mounted=''
 # The stick is busy until the launcher has gone; the folder goes only once unmounted.
 cleanup() {
   if [ -n "$launcher" ]; then
