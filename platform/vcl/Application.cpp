@@ -146,6 +146,13 @@ void TApplication::DoneApplication()
     hints_.SetEnabled(true);
 }
 
+void TApplication::Reset()
+{
+    DoneApplication();
+    title_.clear();
+    terminated_ = false;
+}
+
 void DispatchEvent(const TNotifyEvent& handler, TObject* sender)
 {
     if (!handler)

@@ -56,6 +56,9 @@ public:
     // The shutdown clean-up: hides every window at once, switches hints off and destroys
     // the windows in reverse order of creation. Runs once; the destructor calls it too.
     void DoneApplication();
+    // Back to the application as it was made: no windows, no title, not terminated. The
+    // program starts once; the tests start it many times in one process, each from here.
+    void Reset();
 
     THintManager& Hints() { return hints_; }
 

@@ -77,17 +77,26 @@ void FolderModel::Take()
 
 void FolderModel::Add(const FolderListing::Progress& progress)
 {
-    // The rows that the view holds on to (its current and selected ones) follow their
-    // entries to their new places.
-    const QModelIndexList held = persistentIndexList();
-    const std::vector<std::uint32_t> heldIds = IdsOf(held);
-
+    // The new rows are announced where no row moves for them: at the end, in the order
+    // they came. Then, as one change of layout, they go to their places in name order,
+    // and whatever a view holds on to (its current and selected rows) follows its entry.
+    // A row per place would cost a view a signal per row of a folder read in the disk's
+    // order, which is no order at all.
     const std::size_t before = byName_.size(), count = progress.rows.size();
     beginInsertRows(QModelIndex(), static_cast<int>(before), static_cast<int>(before + count - 1));
-    for (const ListedRow& row : progress.rows) {
+    for (const ListedRow& row : progress.rows)
         (*rows_)[rows_->Extend(1)] = row;
+    arriving_ = count;
+    endInsertRows();
+
+    // Rows whose places are the ones they were announced at leave the layout as it is.
+    const bool inPlace = column_ == NameColumn && order_ == Qt::AscendingOrder && progress.places[0] == before;
+    if (!inPlace)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList held = inPlace ? QModelIndexList() : persistentIndexList();
+    const std::vector<std::uint32_t> heldIds = IdsOf(held);
+    for (const ListedRow& row : progress.rows)
         folders_ += row.folder;
-    }
     // The new rows, numbered on from the old ones, go to their places in name order;
     // the old ones close up behind them, from the back, each moved once.
     byName_.resize(before + count);
@@ -109,19 +118,19 @@ void FolderModel::Add(const FolderListing::Progress& progress)
         std::sort(shown_.begin() + sorted, shown_.end(), order);
         std::inplace_merge(shown_.begin(), shown_.begin() + sorted, shown_.end(), order);
     }
-    endInsertRows();
-    if (held.isEmpty())
+    arriving_ = 0;
+    if (inPlace)
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     Follow(held, heldIds);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void FolderModel::sort(int column, Qt::SortOrder order)
 {
+    // Asked for after the signal: whoever hears it may take indexes of its own to keep.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList held = persistentIndexList();
     const std::vector<std::uint32_t> heldIds = IdsOf(held);
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     column_ = column;
     order_ = order;
     ArrangeShown();
@@ -174,6 +183,9 @@ int FolderModel::RowOfPlace(std::size_t place) const
 
 std::uint32_t FolderModel::IdAt(int row) const
 {
+    // A row announced but not yet in order is shown at its arrival number.
+    if (static_cast<std::size_t>(row) >= byName_.size())
+        return static_cast<std::uint32_t>(row);
     return column_ == NameColumn ? byName_[RowOfPlace(row)] : shown_[row];
 }
 
@@ -224,7 +236,7 @@ int FolderModel::Find(const std::string& name) const
 
 int FolderModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(byName_.size());
+    return parent.isValid() ? 0 : static_cast<int>(byName_.size() + arriving_);
 }
 
 int FolderModel::columnCount(const QModelIndex& parent) const

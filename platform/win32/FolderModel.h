@@ -6,7 +6,8 @@
 // A row is a few numbers (ListedRow) and its name lies in the listing's one store of
 // names; rows are kept in the order they arrived, and the order shown is an index of
 // them. Each arrival brings only the new rows, with their places in name order, so
-// taking it moves indexes and compares no names.
+// taking it moves indexes and compares no names; the rows are announced at the end and
+// then moved to their places in one change of layout.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QLocale>
@@ -77,6 +78,7 @@ private:
     MappedVector<std::uint32_t> byName_;  // arrival numbers in name order, folders first
     std::size_t folders_ = 0;
     MappedVector<std::uint32_t> shown_;  // arrival numbers in the chosen column's order, when not by name
+    std::size_t arriving_ = 0;           // rows announced at the end, not yet in their places
     FolderListing* listing_ = nullptr;   // a child, while the folder is read
     int error_ = 0;
     int column_ = NameColumn;

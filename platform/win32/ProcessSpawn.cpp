@@ -89,6 +89,11 @@ void KeepStartingEnvironment()
     kept.block.push_back(nullptr);
 }
 
+void ForgetStartingEnvironment()
+{
+    Kept() = {};
+}
+
 char* const* StartingEnvironment()
 {
     const KeptEnvironment& kept = Kept();

@@ -10,6 +10,9 @@
 // StartingEnvironment is the environment of the moment.
 void KeepStartingEnvironment();
 char* const* StartingEnvironment();
+// Drops the kept copy, so that StartingEnvironment is the environment of the moment
+// again: for a test that kept one, so the tests after it start as the program does.
+void ForgetStartingEnvironment();
 
 // Starts file with argv and the environment envp, in this process's current directory,
 // with stdin from /dev/null, only descriptors 0 to 2, a session of its own, every

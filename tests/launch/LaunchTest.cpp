@@ -197,6 +197,9 @@ TEST_F(Launch, PackagesGetTheEnvironmentTheLauncherWasStartedWith)
             && !std::string_view(*entry).starts_with("DESKTOP_STARTUP_ID="))
             started.emplace_back(*entry);
     KeepStartingEnvironment();
+    struct Forget {
+        ~Forget() { ForgetStartingEnvironment(); }
+    } forget;
     ScopedEnv changed("QUARVELLA_PROBE", "changed after the start");
     ScopedEnv added("LD_LIBRARY_PATH", At("runtime/lib").c_str());
     ScopedEnv removed("QUARVELLA_KEPT", nullptr);

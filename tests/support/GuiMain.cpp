@@ -5,6 +5,22 @@
 #include <QByteArray>
 
 #include "platform/vcl/Application.h"
+#include "windows/textedit.h"
+
+namespace {
+
+// Every test starts from the application as it was made, whatever the one before it
+// left: its windows, a loop that ran and ended, the splash's first activation seen.
+// Run whole or shuffled, the tests then pass as each does alone.
+class ApplicationReset : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        Application->Reset();
+        FirstActivation = 1;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,5 +28,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new ApplicationReset);
     return RUN_ALL_TESTS();
 }
