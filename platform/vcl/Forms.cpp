@@ -306,6 +306,10 @@ void TForm::SetVisible(bool visible)
 {
     TControl::SetVisible(visible);
     if (!visible) {
+        // Hiding a hidden window changes nothing, and costs nothing: the splash's timer
+        // closes its window every few seconds for as long as the program runs.
+        if (!window_->isVisible())
+            return;
         bool active = window_->isActiveWindow();
         window_->hide();
         if (active && !Modal())
