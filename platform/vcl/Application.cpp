@@ -46,6 +46,9 @@ TApplication::TApplication(int& argc, char** argv)
     : TComponent(nullptr), qt_(std::make_unique<GuardedQApplication>(argc, argv))
 {
     Application = this;
+    // The menu bar is the window's own. A desktop's shared menu bar would be found on
+    // the session bus, and the start would wait on that bus, or have one launched.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     SubstituteFonts();
     DeferStandardIcons();
     // Names the installed desktop entry, so Wayland docks match the window to its icon.
