@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/LayoutScaling.h"
 #include "platform/vcl/StyleIcons.h"
 #include "platform/win32/ModalScope.h"
 
@@ -62,6 +64,15 @@ TApplication::~TApplication()
 {
     DoneApplication();
     Application = nullptr;
+}
+
+int TApplication::ScreenDensity() const
+{
+    if (density_ == 0) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        density_ = LayoutDensity(screen ? screen->devicePixelRatio() : 1, ServerDensity());
+    }
+    return density_;
 }
 
 void TApplication::SetTitle(std::string title)

@@ -14,6 +14,12 @@ void TImage::SetPicture(TPicture picture)
     Update();
 }
 
+void TImage::ChangeScale(const LayoutScale& scale)
+{
+    TGraphicControl::ChangeScale(scale);
+    Update();
+}
+
 void TImage::Update()
 {
     // Only the size is needed now; the pixels wait for the first painting.

@@ -26,6 +26,8 @@ public:
 
     void Paint(QPainter& painter) override;
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
+    // A picture sized to its bitmap keeps that size, drawn pixel for pixel.
+    void ChangeScale(const LayoutScale& scale) override;
 
 private:
     void Update();
