@@ -2,9 +2,10 @@
 # The launcher started as a user of its own in sessions that lack what Qt looks for (a
 # session bus, a runtime folder) or hold what trips it (a bus that never answers, few
 # processes allowed, a scale factor or a platform list it cannot take as it is). In each
-# the main window must come within 20 s and, once the launcher has ended, the user must
-# have no process left and no file or folder made: not in its home, not in /tmp, not the
-# missing runtime folder it was given. Needs root to start a process as another user;
+# the main window must come within 20 s, the featured package must get exactly the
+# environment the launcher was started with, and, once the launcher has ended, the user
+# must have no process left and no file or folder made: not in its home, not in /tmp,
+# not the missing runtime folder it was given. Needs root to start a process as another user;
 # without, the test counts as skipped.
 set -euo pipefail
 disc=$(cd "$1" && pwd)
@@ -34,10 +35,19 @@ trap 'kill "$silent" 2>/dev/null; pkill -KILL -U "$user" 2>/dev/null || true; rm
 for _ in $(seq 100); do [ -S "$work/silent-bus" ] && break; sleep 0.05; done
 chmod 777 "$work/silent-bus"
 
+# The launcher from a folder of its own, beside the disc's runtime, whose featured
+# package records the environment it was started with.
+mkdir -m 755 "$work/disc" "$work/records"
+chmod 777 "$work/records"
+cp "$disc/quarvella-demo" "$work/disc/"
+ln -s "$disc/runtime" "$work/disc/runtime"
+launcher=$work/disc/quarvella-demo
+
 fail=0
 run_case() {  # name, then variables for the launcher's environment
-  local before=$fail name=$1 home="$work/home-$RANDOM" started pid w
+  local before=$fail name=$1 home="$work/home-$RANDOM" record="$work/records/$RANDOM" started pid w
   shift
+  printf '#!/bin/sh\nexec cat /proc/$$/environ >%s\n' "$record" >"$work/disc/quarvellademo.qvx"
   mkdir -m 700 "$home"
   chown "$user" "$home"
   local tmp_before
@@ -47,15 +57,28 @@ run_case() {  # name, then variables for the launcher's environment
   env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin "$@" \
     unshare -m sh -c 'mount --bind "$0" /etc/passwd && exec "$@"' "$work/passwd" \
     setpriv --reuid="$user" --regid="$user" --clear-groups \
-    bash -c '[ -z "${PROCESSES:-}" ] || ulimit -u "$PROCESSES"; cd "$HOME"; "$0"; :' "$disc/quarvella-demo" 2>"$work/stderr" &
+    bash -c '[ -z "${PROCESSES:-}" ] || ulimit -u "$PROCESSES"; cd "$HOME"; "$0"; :' "$launcher" 2>"$work/stderr" &
   pid=$!
   w=
   while [ $((SECONDS - started)) -lt 20 ] && [ -z "$w" ]; do w=$(visible '^Quarvella Demo Version$'); sleep 0.1; done
   if [ -z "$w" ]; then
     echo "FAIL $name: no main window within 20 s"; fail=$((fail + 1))
   else
-    sleep 2  # it keeps running once it shows
-    pgrep -U "$user" -x quarvella-demo >/dev/null || { echo "FAIL $name: the launcher ended by itself"; fail=$((fail + 1)); }
+    # The featured package gets the environment the launcher was started with. The
+    # splash, over the picture at first, goes by itself.
+    local x y lpid
+    wait_for '^Published and Distributed By:$' >/dev/null && wait_gone '^Published and Distributed By:$' || true
+    read -r x y _ < <(client_box "$w")
+    xdotool mousemove $((x + 188)) $((y + 284)) click 1
+    for _ in $(seq 100); do [ -s "$record" ] && break; sleep 0.1; done
+    lpid=$(pgrep -U "$user" -x quarvella-demo || true)
+    if [ -z "$lpid" ]; then
+      echo "FAIL $name: the launcher ended by itself"; fail=$((fail + 1))
+    elif [ ! -s "$record" ] && [[ " $* " != *" PROCESSES="* ]]; then  # no room for one more process there
+      echo "FAIL $name: the featured package did not start"; fail=$((fail + 1))
+    elif [ -s "$record" ] && ! diff <(tr '\0' '\n' <"/proc/$lpid/environ" | sort) <(tr '\0' '\n' <"$record" | sort) >"$work/diff"; then
+      echo "FAIL $name: the package's environment is not the launcher's: $(tr '\n' ' ' <"$work/diff")"; fail=$((fail + 1))
+    fi
   fi
   pkill -TERM -U "$user" -x quarvella-demo 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
