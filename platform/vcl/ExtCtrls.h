@@ -33,6 +33,7 @@ private:
     void Update();
 
     TPicture picture_;
+    bool grown_ = false;  // its window's layout grew with the screen's density
     bool stretch_ = false;
     bool center_ = false;
     bool autoSize_ = false;

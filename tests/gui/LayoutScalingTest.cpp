@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/LayoutScaling.h"
 #include "support/GuiTest.h"
 #include "windows/SplashScreen.h"
@@ -66,6 +67,27 @@ TEST_F(LayoutScaling, TheLayoutGrowsWithItsTextAndPicturesSizedToTheirBitmapsKee
         // The strip still ends at the client area's foot, the pictures 16 short of its edge.
         EXPECT_EQ(strip.bottom() + 1, Form1->ClientHeight());
         EXPECT_EQ(cover.right() + 1, strip.right() + 1);
+        if (density != 96) {
+            // The grown cover is drawn from the one painted at twice its size: closer to
+            // it than to its own pixels stretched.
+            Form1->Show();
+            ASSERT_TRUE(WaitFor([] { return Form1->Widget()->isVisible(); }));
+            QImage drawn = Form1->ClientWidget()->grab(cover).toImage().convertToFormat(QImage::Format_RGB32);
+            auto distance = [&drawn](const char* asset) {
+                QImage from = LoadAsset(asset)
+                                  .scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGB32);
+                long sum = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        QRgb a = drawn.pixel(x, y), b = from.pixel(x, y);
+                        sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                               + std::abs(qBlue(a) - qBlue(b));
+                    }
+                return sum / (drawn.width() * drawn.height());
+            };
+            EXPECT_LT(distance("quarvella-cover@2x.bmp"), distance("quarvella-cover.bmp"));
+        }
         // The splash: its pictures are drawn pixel for pixel, in their places scaled.
         const double splashGrowth = SplashScreen->ClientWidth() / 495.0;
         EXPECT_NEAR(splashGrowth, density / 96.0, 0.15);
