@@ -52,52 +52,65 @@ bool WaylandOpens()
     return ok;
 }
 
-// A display Qt may use: its platform, the variable that names it ("DISPLAY=:0"; empty
-// when nothing names one) and the test whether it opens.
+// A display Qt may use: the platform to ask for, the variable that names it
+// ("DISPLAY=:0"; empty when nothing names one) and the test whether it opens.
 struct Candidate {
-    const char* platform;
+    std::string platform;
     std::string named;
     bool (*opens)();
 };
 
-Candidate X11()
+Candidate X11(std::string platform = "xcb")
 {
     std::string name = Env("DISPLAY");
-    return {"xcb", name.empty() ? "" : "DISPLAY=" + name, X11Opens};
+    return {std::move(platform), name.empty() ? "" : "DISPLAY=" + name, X11Opens};
 }
 
-Candidate Wayland()
+Candidate Wayland(std::string platform = "wayland")
 {
     std::string name = Env("WAYLAND_DISPLAY");
     std::string named = !Env("WAYLAND_SOCKET").empty() ? "WAYLAND_SOCKET"
                         : name.empty()                 ? ""
                                                        : "WAYLAND_DISPLAY=" + name;
-    return {"wayland", named, WaylandOpens};
+    return {std::move(platform), named, WaylandOpens};
 }
 
 }  // namespace
 
 DisplayChoice ChooseDisplay()
 {
-    std::string asked = Env("QT_QPA_PLATFORM");
     std::vector<Candidate> candidates;
-    if (asked.rfind("xcb", 0) == 0)
-        candidates = {X11()};
-    else if (asked.rfind("wayland", 0) == 0)
-        candidates = {Wayland()};
-    else if (!asked.empty())
-        return {};  // offscreen, a frame buffer, a remote screen: Qt's business
-    else if (Env("XDG_SESSION_TYPE") == "wayland")
-        candidates = {Wayland(), X11()};
-    else
-        candidates = {X11(), Wayland()};
+    std::string asked = Env("QT_QPA_PLATFORM");
+    if (asked.empty()) {
+        if (Env("XDG_SESSION_TYPE") == "wayland")
+            candidates = {Wayland(), X11()};
+        else
+            candidates = {X11(), Wayland()};
+    }
+    // Qt tries the platforms of a list such as "wayland;xcb" in their order, each with
+    // its options ("xcb:nograb"); so does the choice, as far as it can tell whether a
+    // platform's display opens.
+    for (std::size_t from = 0; !asked.empty() && from <= asked.size();) {
+        std::size_t end = std::min(asked.find(';', from), asked.size());
+        std::string entry = asked.substr(from, end - from);
+        from = end + 1;
+        std::string name = entry.substr(0, entry.find(':'));
+        if (name == "xcb")
+            candidates.push_back(X11(entry));
+        else if (name.rfind("wayland", 0) == 0)
+            candidates.push_back(Wayland(entry));
+        else if (!name.empty())
+            candidates.push_back({entry, "", nullptr});  // offscreen, a frame buffer: Qt's business
+    }
 
     std::string tried;
     for (const Candidate& c : candidates) {
+        if (!c.opens)
+            return {};
         if (c.named.empty())
             continue;
         if (c.opens())
-            return {asked.empty() ? c.platform : "", ""};
+            return {c.platform, ""};
         tried += (tried.empty() ? "" : ", ") + c.named;
     }
     if (tried.empty())

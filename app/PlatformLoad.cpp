@@ -17,7 +17,10 @@ std::vector<QString> held;
 void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg) {
-        held.push_back(qFormatLogMessage(type, context, message));
+        // The runtime folder is hidden from Qt while it starts (QtStartEnvironment), and
+        // Qt says so.
+        if (!message.startsWith(QStringLiteral("QStandardPaths: ")))
+            held.push_back(qFormatLogMessage(type, context, message));
         return;
     }
     std::string line = platformName.empty()

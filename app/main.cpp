@@ -6,6 +6,7 @@
 #include "app/CarriedRuntime.h"
 #include "app/Display.h"
 #include "app/PlatformLoad.h"
+#include "app/QtEnvironment.h"
 #include "app/Startup.h"
 #include "platform/vcl/Application.h"
 #include "platform/win32/ProcessSpawn.h"
@@ -33,7 +34,9 @@ int main(int, char** argv)
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     UseCarriedRuntime();
     std::optional<PlatformLoadGuard> guard(std::in_place, display.platform);
+    std::optional<QtStartEnvironment> environment(std::in_place);
     TApplication app(qtArgc, qtArgv.data());
+    environment.reset();
     guard.reset();
     return LauncherMain();
 }

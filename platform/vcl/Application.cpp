@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/LayoutScaling.h"
 #include "platform/vcl/StyleIcons.h"
 #include "platform/win32/ModalScope.h"
 
@@ -46,6 +48,9 @@ TApplication::TApplication(int& argc, char** argv)
     : TComponent(nullptr), qt_(std::make_unique<GuardedQApplication>(argc, argv))
 {
     Application = this;
+    // The menu bar is the window's own. A desktop's shared menu bar would be found on
+    // the session bus, and the start would wait on that bus, or have one launched.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     SubstituteFonts();
     DeferStandardIcons();
     // Names the installed desktop entry, so Wayland docks match the window to its icon.
@@ -59,6 +64,15 @@ TApplication::~TApplication()
 {
     DoneApplication();
     Application = nullptr;
+}
+
+int TApplication::ScreenDensity() const
+{
+    if (density_ == 0) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        density_ = LayoutDensity(screen ? screen->devicePixelRatio() : 1, ServerDensity());
+    }
+    return density_;
 }
 
 void TApplication::SetTitle(std::string title)

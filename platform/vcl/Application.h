@@ -62,6 +62,11 @@ public:
 
     THintManager& Hints() { return hints_; }
 
+    // The density, in pixels per inch, that windows scale their layouts to as they are
+    // made (LayoutScaling): the screen's, unless a test puts another in its place.
+    int ScreenDensity() const;
+    void SetScreenDensity(int density) { density_ = density; }
+
     // Where windows read their descriptions: the ones built into the program, unless a
     // test puts other texts in their place.
     const DescriptionSource& Descriptions() const { return descriptions_; }
@@ -74,6 +79,7 @@ private:
     std::string title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    mutable int density_ = 0;  // 0: not yet asked
     THintManager hints_;
     DescriptionSource descriptions_ = BuiltInDescription;
 };

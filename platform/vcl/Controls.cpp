@@ -110,6 +110,14 @@ void TControl::Press()
 
 void TControl::Invalidate() {}
 
+void TControl::ChangeScale(const LayoutScale& scale)
+{
+    int left = scale.Of(Left()), top = scale.Of(Top());
+    SetBounds(left, top, scale.Of(Left() + Width()) - left, scale.Of(Top() + Height()) - top);
+    if (!parentFont_)
+        font_.Height = scale.Of(font_.Height);
+}
+
 bool TControl::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)
 {
     static const PropertyTable<TControl> properties = {

@@ -10,6 +10,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/LayoutScaling.h"
 
 class QPainter;
 class TWinControl;
@@ -73,6 +74,10 @@ public:
 
     virtual void Invalidate();
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
+    // Scales the control's place and size, and its own font, as its window's layout
+    // grows with the screen's density (LayoutScaling). Right and bottom edges are scaled
+    // as the left and top ones, so that controls that met still meet.
+    virtual void ChangeScale(const LayoutScale& scale);
 
 protected:
     QRect bounds_;

@@ -14,6 +14,13 @@ void TImage::SetPicture(TPicture picture)
     Update();
 }
 
+void TImage::ChangeScale(const LayoutScale& scale)
+{
+    TGraphicControl::ChangeScale(scale);
+    grown_ = scale.measured > scale.designed;
+    Update();
+}
+
 void TImage::Update()
 {
     // Only the size is needed now; the pixels wait for the first painting.
@@ -75,11 +82,16 @@ void TImage::Paint(QPainter& painter)
         painter.restore();
         return;
     }
-    QImage drawn = picture_.Image();
+    // Stretched over more pixels than its own (its window's layout grown with the
+    // screen's density), a picture is drawn from the one painted at twice its size,
+    // which keeps the detail a stretch of its own pixels would blur.
+    const bool enlarged = stretch_ && grown_ && (over.width() > own.width() || over.height() > own.height());
+    const TPicture source = enlarged ? picture_.AtTwiceTheSize() : picture_;
+    QImage drawn = source.Image();
     if (transparent_)
         drawn = WithoutTransparentColour(drawn);
     if (stretch_) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, StretchShows(drawn.size(), over));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, StretchShows(source.Pixels(), over));
         painter.drawImage(QRect(0, 0, Width(), Height()), drawn);
     } else if (center_) {
         QSize size = drawn.deviceIndependentSize().toSize();
@@ -90,7 +102,7 @@ void TImage::Paint(QPainter& painter)
     // The window's backing store keeps what is on screen; the decoded pixels would only
     // double it. A later painting, which is rare (a window shown again, a focus ring),
     // decodes them again.
-    picture_.Release();
+    source.Release();
 }
 
 bool TImage::SetProperty(std::string_view name, const FormValue& value, FormBinder& binder)

@@ -26,11 +26,14 @@ public:
 
     void Paint(QPainter& painter) override;
     bool SetProperty(std::string_view name, const FormValue& value, FormBinder& binder) override;
+    // A picture sized to its bitmap keeps that size, drawn pixel for pixel.
+    void ChangeScale(const LayoutScale& scale) override;
 
 private:
     void Update();
 
     TPicture picture_;
+    bool grown_ = false;  // its window's layout grew with the screen's density
     bool stretch_ = false;
     bool center_ = false;
     bool autoSize_ = false;

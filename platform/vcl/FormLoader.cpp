@@ -38,6 +38,7 @@ void FormLoader::Load(TForm& form, const std::string& module, const std::vector<
         form.SetName(root.name);
         Apply(reading, root, &form);
         Bind(reading, fields);
+        form.ScaleToScreen();
         for (int i = 0; i < form.ComponentCount(); ++i)
             form.Components(i)->Loaded();
         try {

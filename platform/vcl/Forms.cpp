@@ -214,9 +214,9 @@ bool TForm::SetProperty(std::string_view name, const FormValue& value, FormBinde
          }},
         {"Menu", [](auto& f, auto& v, auto&) { f.menuName_ = v.AsIdent(); }},
         {"ActiveControl", [](auto& f, auto& v, auto&) { f.activeControlName_ = v.AsIdent(); }},
-        // The layout is kept in pixels as stored, whatever face stands in for the
-        // designer's font; high-density screens scale the whole window instead.
-        {"PixelsPerInch", [](auto&, auto& v, auto&) { v.AsInt(); }},
+        // The density the layout was made for. The text height its font gave there is
+        // that of the face that stands in for the designer's, measured (ScaleToScreen).
+        {"PixelsPerInch", [](auto& f, auto& v, auto&) { f.designedDensity_ = v.AsInt(); }},
         {"TextHeight", [](auto&, auto& v, auto&) { v.AsInt(); }},
         // The client area never scrolls: its controls always fit.
         {"OldCreateOrder", [](auto&, auto& v, auto&) { v.AsBool(); }},
@@ -249,6 +249,23 @@ void TForm::Loaded()
 QSize TForm::LoadedClientSize() const
 {
     return clientSize_.isValid() ? clientSize_ : window_->Client()->size();
+}
+
+void TForm::ScaleToScreen()
+{
+    int density = Application ? Application->ScreenDensity() : designedDensity_;
+    if (designedDensity_ <= 0 || density == designedDensity_)
+        return;
+    TFont designed = Font();
+    OwnFont() = FontAtDensity(designed, density, designedDensity_);
+    LayoutScale scale = ScaleFor(designed, Font());
+    if (scale.Unchanged())
+        return;
+    if (clientSize_.isValid())
+        clientSize_ = QSize(scale.Of(clientSize_.width()), scale.Of(clientSize_.height()));
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i)))
+            control->ChangeScale(scale);
 }
 
 void TForm::BuildMenuBar()
@@ -306,6 +323,10 @@ void TForm::SetVisible(bool visible)
 {
     TControl::SetVisible(visible);
     if (!visible) {
+        // Hiding a hidden window changes nothing, and costs nothing: the splash's timer
+        // closes its window every few seconds for as long as the program runs.
+        if (!window_->isVisible())
+            return;
         bool active = window_->isActiveWindow();
         window_->hide();
         if (active && !Modal())

@@ -76,6 +76,9 @@ private:
     // class never finished its construction, raises no event from now on.
     void Abandon();
     void Raise(const TNotifyEvent& event);
+    // Scales the layout read so far to the screen's density (LayoutScaling), before the
+    // components are told they are loaded.
+    void ScaleToScreen();
     void BuildMenuBar();
     void FindActiveControl();
     void ApplyIcon();
@@ -97,6 +100,7 @@ private:
     TFormStyle formStyle_ = TFormStyle::fsNormal;
     TPosition position_ = TPosition::poDesigned;
     QSize clientSize_;
+    int designedDensity_ = 0;  // PixelsPerInch; 0: laid out for whatever screen it is on
     TMainMenu* menu_ = nullptr;
     std::string menuName_;
     TControl* activeControl_ = nullptr;

@@ -279,14 +279,19 @@ struct Source {
     int ratio;
 };
 
+// The name of the picture painted at twice the size, where there is one; else empty.
+std::string TwiceTheSize(const std::string& name, QSize size)
+{
+    auto dot = name.rfind('.');
+    std::string twiceName = name.substr(0, dot) + "@2x" + (dot == std::string::npos ? "" : name.substr(dot));
+    return PictureSize(twiceName) == size * 2 ? twiceName : std::string();
+}
+
 Source SourceOf(const std::string& name, QSize size)
 {
-    if (qGuiApp && qGuiApp->devicePixelRatio() >= 2) {
-        auto dot = name.rfind('.');
-        std::string twiceName = name.substr(0, dot) + "@2x" + (dot == std::string::npos ? "" : name.substr(dot));
-        if (PictureSize(twiceName) == size * 2)
+    if (qGuiApp && qGuiApp->devicePixelRatio() >= 2)
+        if (std::string twiceName = TwiceTheSize(name, size); !twiceName.empty())
             return {twiceName, 2};
-    }
     return {name, 1};
 }
 
@@ -395,6 +400,14 @@ void TPicture::Release() const
         return;
     asset_->image = QImage();
     asset_->decoded = false;
+}
+
+TPicture TPicture::AtTwiceTheSize() const
+{
+    if (!asset_ || asset_->name.empty())
+        return *this;
+    std::string twiceName = TwiceTheSize(asset_->name, asset_->size);
+    return twiceName.empty() ? *this : TPicture(twiceName);
 }
 
 QImage LoadAsset(const std::string& name)

@@ -74,6 +74,9 @@ public:
     // them again, the same. A picture the program made has nothing to decode from and
     // keeps them.
     void Release() const;
+    // The same picture painted at twice its size ("cover@2x.bmp" beside "cover.bmp"),
+    // or this one where there is none.
+    TPicture AtTwiceTheSize() const;
 
 private:
     struct Asset;

@@ -1,15 +1,30 @@
 #include "platform/vcl/Hints.h"
 
+#include <QApplication>
 #include <QToolTip>
 
 #include "platform/vcl/Controls.h"
+
+namespace {
+
+// Qt takes a tip away 300 ms after it is asked to and keeps it meanwhile, and a tip of the
+// same text asked for in that while is taken for the one still there, which then goes.
+// A hint goes at once, so that the next one, whatever its text, shows in its own time.
+void HideTipNow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowType() == Qt::ToolTip && window->isVisible())
+            window->close();
+}
+
+}  // namespace
 
 THintManager::THintManager()
 {
     showTimer_.setSingleShot(true);
     hideTimer_.setSingleShot(true);
     QObject::connect(&showTimer_, &QTimer::timeout, [this] { ShowNow(); });
-    QObject::connect(&hideTimer_, &QTimer::timeout, [] { QToolTip::hideText(); });
+    QObject::connect(&hideTimer_, &QTimer::timeout, [] { HideTipNow(); });
 }
 
 TControl* THintManager::HintControl(TControl* control)
@@ -40,7 +55,7 @@ void THintManager::Cancel()
     showTimer_.stop();
     if (hideTimer_.isActive()) {
         hideTimer_.stop();
-        QToolTip::hideText();
+        HideTipNow();
     }
     current_ = nullptr;
     text_.clear();

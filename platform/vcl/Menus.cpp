@@ -1,5 +1,6 @@
 #include "platform/vcl/Menus.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
@@ -58,7 +59,20 @@ void TMenuItem::AddTo(QMenu* menu)
     } else if (items_.empty()) {
         QAction* action = menu->addAction(QString::fromStdString(caption_));
         action->setObjectName(QString::fromStdString(Name()));
-        QObject::connect(action, &QAction::triggered, [this] { Click(); });
+        // The command runs once the one who chose it has its answer: assistive technology
+        // chooses over the bus and waits there for the reply, which a command that opens
+        // a modal window would hold back until that window closes. Its own menu bar is out
+        // of the mouse's and the keyboard's reach while a modal window waits, but not out
+        // of the bus's: the command then does nothing, as for them.
+        QObject::connect(action, &QAction::triggered, action, [this, action] {
+            QMetaObject::invokeMethod(
+                action,
+                [this] {
+                    if (!QApplication::activeModalWidget())
+                        Click();
+                },
+                Qt::QueuedConnection);
+        });
     } else {
         QMenu* sub = menu->addMenu(QString::fromStdString(caption_));
         sub->setObjectName(QString::fromStdString(Name()));

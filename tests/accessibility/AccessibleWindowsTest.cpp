@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <map>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
 #include "windows/SneekPeek.h"
 #include "windows/WindowTest.h"
 #include "windows/textedit.h"
@@ -34,12 +36,13 @@ protected:
         FirstActivation = 1;
     }
 
-    static QAccessibleInterface* Find(QAccessibleInterface* in, const QString& buttonName)
+    static QAccessibleInterface* Find(QAccessibleInterface* in, const QString& name,
+                                      QAccessible::Role role = QAccessible::PushButton)
     {
-        if (in->role() == QAccessible::PushButton && in->text(QAccessible::Name) == buttonName)
+        if (in->role() == role && in->text(QAccessible::Name) == name)
             return in;
         for (int i = 0; i < in->childCount(); ++i)
-            if (QAccessibleInterface* found = Find(in->child(i), buttonName))
+            if (QAccessibleInterface* found = Find(in->child(i), name, role))
                 return found;
         return nullptr;
     }
@@ -94,6 +97,39 @@ TEST_F(AccessibleWindows, NoPressWhileAnotherWindowWaitsModally)
     Settle();
     EXPECT_EQ(installs, 0);
     EXPECT_FALSE(install->state().disabled);
+}
+
+TEST_F(AccessibleWindows, MenuCommandsAnswerFirstAndWaitForNoModalWindow)
+{
+    std::vector<std::pair<TMenuItem*, const char*>> items = {
+        {Form1->FightingGames1, "Fighting Games"},
+        {Form1->OtherProducts1, "More Games"},
+        {Form1->AboutVORIXM, "About...."},
+        {Form1->Exit1, "Exit"},
+    };
+    std::map<std::string, int> runs;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1->Widget());
+    std::vector<QAccessibleInterface*> pressed;
+    for (auto& [item, name] : items) {
+        item->OnClick = [&runs, name = name](TObject*) { ++runs[name]; };
+        pressed.push_back(Find(window, name, QAccessible::MenuItem));
+        ASSERT_TRUE(pressed.back()) << name;
+    }
+    ShowModalAnd(SneekPeek, [&] {
+        for (QAccessibleInterface* item : pressed)
+            Press(item);
+        Settle();
+        SneekPeek->Close();
+    });
+    Settle();
+    EXPECT_TRUE(runs.empty()) << "a command ran while the gallery waited";
+    for (QAccessibleInterface* item : pressed) {
+        std::string name = item->text(QAccessible::Name).toStdString();
+        Press(item);
+        EXPECT_EQ(runs[name], 0) << name << " ran before the caller had its answer";
+        Settle();
+        EXPECT_EQ(runs[name], 1) << name;
+    }
 }
 
 TEST_F(AccessibleWindows, FocusRingShowsOnlyForFocusFromTheKeyboard)

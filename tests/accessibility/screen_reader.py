@@ -243,6 +243,23 @@ def check_about(about):
         fail("the About picture says nothing: %s" % [(p.name, p.description) for p in pictures])
 
 
+def check_menu_waits_for(modal, main):
+    """While a modal window waits, the main window's menu commands pressed over the bus
+    answer at once and do nothing: no second dialog, no error, no end of the program."""
+    for name in ("Fighting Games", "More Games", "About....", "Exit"):
+        item = find(main, pyatspi.ROLE_MENU_ITEM, name)
+        started = time.monotonic()
+        press(item)
+        if time.monotonic() - started > 5:
+            fail("the Press on %r was answered only after %.1f s" % (name, time.monotonic() - started))
+    time.sleep(0.5)  # what a command would open, it has opened by now
+    if launcher_process.poll() is not None:
+        fail("a menu command ended the program while %r waited" % modal.name)
+    shown = sorted(w.name for w in windows() if w.getState().contains(pyatspi.STATE_SHOWING))
+    if shown != sorted(["Quarvella Demo Version", modal.name]):
+        fail("menu commands pressed while %r waited left these windows up: %s" % (modal.name, shown))
+
+
 def close_with_button(window):
     press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Click Me."))
     wait_for("%r to close" % window.name, lambda: not shown_window(window.name))
@@ -335,6 +352,7 @@ def main():
     dump(about, "about.txt")
     check_about(about)
     unnamed += unnamed_acted_on(about)
+    check_menu_waits_for(about, main_window)
     close_with_button(about)
 
     # File > More Games, the file-open dialog.

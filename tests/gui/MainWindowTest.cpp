@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlSurface.h"
@@ -170,6 +171,42 @@ TEST_F(MainWindow, HintsComeFromTheInnermostControlThatShowsThem)
     ASSERT_TRUE(WaitFor([&] { return hints.Showing(); }, 2000));
     hints.MouseOver(Form1->Image6, {});
     EXPECT_EQ(hints.PendingDelay(), THintManager::HintShortPause);
+    hints.Cancel();
+}
+
+TEST_F(MainWindow, TheNextControlsHintShowsSoonAndStaysItsTime)
+{
+    struct {
+        const char* name;
+        QPoint from, to;
+        const char* text;  // of the second control
+    } cases[] = {
+        {"another text", onPicture, onStrip, "Click Here to install the demo."},
+        {"the same text", onStrip, onBlack, "Click Here to install the demo."},
+    };
+    THintManager& hints = Application->Hints();
+    auto moveTo = [](QPoint at) {
+        QWidget* client = Form1->ClientWidget();
+        QMouseEvent move(QEvent::MouseMove, at, client->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(client, &move);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hints.Cancel();
+        moveTo(c.from);
+        ASSERT_TRUE(WaitFor([&] { return hints.Showing() && QToolTip::isVisible(); }, 2000));
+        moveTo(c.to);
+        EXPECT_EQ(hints.PendingDelay(), THintManager::HintShortPause);
+        ASSERT_TRUE(WaitFor([&] { return hints.Showing(); }, 1000));
+        // From its showing to the end of its time, the tip is up with the new text.
+        bool stayed = WaitFor(
+            [&] { return !hints.Showing() || !QToolTip::isVisible() || QToolTip::text().toStdString() != c.text; },
+            THintManager::HintHidePause + 1000);
+        EXPECT_TRUE(stayed);
+        EXPECT_FALSE(hints.Showing()) << "the tip went before its time, showing \"" << QToolTip::text().toStdString()
+                                      << "\"";
+        EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }, 1000)) << "and goes with its time";
+    }
     hints.Cancel();
 }
 

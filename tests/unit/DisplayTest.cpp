@@ -11,36 +11,9 @@
 #include <string>
 
 #include "app/Display.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
-
-// Sets the variables the choice reads for one test and puts the old values back after.
-class Environment {
-public:
-    Environment(std::map<std::string, std::optional<std::string>> values)
-    {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-            Set(name, value);
-        }
-    }
-    ~Environment()
-    {
-        for (const auto& [name, value] : saved_)
-            Set(name, value);
-    }
-
-private:
-    static void Set(const std::string& name, const std::optional<std::string>& value)
-    {
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // A listening socket where a Wayland compositor would have its own.
 class FakeCompositor {
@@ -101,9 +74,21 @@ TEST(Display, ADisplayThatCannotBeOpenedIsNamedInOneLine)
         {"X11 asked for by name, only X11 counts",
          {{"DISPLAY", ":4711"}, {"WAYLAND_DISPLAY", "/nonexistent/wayland-9"}, {"QT_QPA_PLATFORM", "xcb"}},
          "cannot open the display (DISPLAY=:4711)"},
+        {"a list, each tried in its order",
+         {{"DISPLAY", ":4711"},
+          {"WAYLAND_DISPLAY", "/nonexistent/wayland-9"},
+          {"WAYLAND_SOCKET", unset},
+          {"QT_QPA_PLATFORM", "wayland;xcb"}},
+         "cannot open the display (WAYLAND_DISPLAY=/nonexistent/wayland-9, DISPLAY=:4711)"},
+        {"a list of which only one is named",
+         {{"DISPLAY", unset},
+          {"WAYLAND_DISPLAY", "/nonexistent/wayland-9"},
+          {"WAYLAND_SOCKET", unset},
+          {"QT_QPA_PLATFORM", "xcb:nograb;wayland-egl"}},
+         "cannot open the display (WAYLAND_DISPLAY=/nonexistent/wayland-9)"},
     };
     for (const Case& c : cases) {
-        Environment env(c.env);
+        ScopedEnvironment env(c.env);
         DisplayChoice choice = ChooseDisplay();
         EXPECT_EQ(choice.error, c.error) << c.what;
         EXPECT_EQ(choice.platform, "") << c.what;
@@ -114,20 +99,38 @@ TEST(Display, TheDisplayThatOpensIsTheOneQtIsGiven)
 {
     FakeCompositor compositor;
     {
-        Environment env({{"DISPLAY", ":4711"},
-                         {"WAYLAND_DISPLAY", "wayland-test"},
-                         {"WAYLAND_SOCKET", unset},
-                         {"XDG_RUNTIME_DIR", compositor.Folder()},
-                         {"XDG_SESSION_TYPE", unset},
-                         {"QT_QPA_PLATFORM", unset}});
+        ScopedEnvironment env({{"DISPLAY", ":4711"},
+                               {"WAYLAND_DISPLAY", "wayland-test"},
+                               {"WAYLAND_SOCKET", unset},
+                               {"XDG_RUNTIME_DIR", compositor.Folder()},
+                               {"XDG_SESSION_TYPE", unset},
+                               {"QT_QPA_PLATFORM", unset}});
         DisplayChoice choice = ChooseDisplay();
         EXPECT_EQ(choice.error, "");
         EXPECT_EQ(choice.platform, "wayland") << "a dead X display must not be tried first";
     }
-    {
-        Environment env({{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":4711"}});
+    struct {
+        const char* asked;
+        const char* platform;  // what Qt is given; empty: Qt's own choice
+    } lists[] = {
+        // The dead X display is passed over for the compositor, which Qt is given with
+        // its options.
+        {"xcb;wayland", "wayland"},
+        {"xcb;wayland:option", "wayland:option"},
+        {"wayland;xcb", "wayland"},
+        // A platform without a display is Qt's business, and so is what follows it.
+        {"offscreen", ""},
+        {"offscreen;wayland", ""},
+        {"xcb;offscreen;wayland", ""},
+    };
+    for (const auto& l : lists) {
+        ScopedEnvironment env({{"DISPLAY", ":4711"},
+                               {"WAYLAND_DISPLAY", "wayland-test"},
+                               {"WAYLAND_SOCKET", unset},
+                               {"XDG_RUNTIME_DIR", compositor.Folder()},
+                               {"QT_QPA_PLATFORM", l.asked}});
         DisplayChoice choice = ChooseDisplay();
-        EXPECT_EQ(choice.error, "") << "a platform without a display is Qt's business";
-        EXPECT_EQ(choice.platform, "");
+        EXPECT_EQ(choice.error, "") << l.asked;
+        EXPECT_EQ(choice.platform, l.platform) << l.asked;
     }
 }

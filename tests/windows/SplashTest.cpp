@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -11,6 +12,22 @@
 #include "windows/SneekPeek.h"
 #include "windows/SplashScreen.h"
 #include "windows/textedit.h"
+
+namespace {
+
+int heapTrims = 0;
+
+}  // namespace
+
+// Counts the program's heap trims, which hand memory back to the system: the work of a
+// window that goes from the screen, and of nothing else.
+extern "C" int malloc_trim(size_t pad)
+{
+    ++heapTrims;
+    using Trim = int (*)(size_t);
+    static const auto real = reinterpret_cast<Trim>(dlsym(RTLD_NEXT, "malloc_trim"));
+    return real ? real(pad) : 0;
+}
 
 namespace {
 
@@ -121,6 +138,23 @@ TEST_F(Splash, StatesFollowActivationsAndTicks)
         EXPECT_EQ(counter.firstActivationAtShow, c.shows ? 0 : -1) << "the flag is cleared before the showing";
         EXPECT_EQ(FirstActivation, c.shows ? 0 : 1);
     }
+}
+
+TEST_F(Splash, TicksOfAHiddenSplashDoNoWork)
+{
+    Create();
+    heapTrims = 0;
+    SplashScreen->Timer1->Tick();
+    SplashScreen->Timer1->Tick();
+    EXPECT_EQ(heapTrims, 0) << "never shown";
+    ActivateMain();
+    ASSERT_TRUE(WaitFor([] { return SplashScreen->Widget()->isVisible(); }));
+    SplashScreen->Timer1->Tick();
+    EXPECT_EQ(heapTrims, 1) << "the tick that hides it gives its memory back";
+    for (int i = 0; i < 3; ++i)
+        SplashScreen->Timer1->Tick();
+    EXPECT_EQ(heapTrims, 1) << "hidden since";
+    EXPECT_EQ(State(), "Done");
 }
 
 TEST_F(Splash, ShownCentredWithoutFrameAndAboveTheOthers)
