@@ -11,7 +11,7 @@
 // FILE of --extents holds one line per file, "<byte offset in the image> <path>", the
 // path as in the image, from its root ("/runtime/lib/libQt6Core.so.6"). --stats is
 // rewritten after every read with "reads N bytes N seeks N charged_ms N"; --trace gets
-// one line per read, "<image offset> <length> <seek 0|1> <path>".
+// one line per read, "<image offset> <offset in the file> <length> <seek 0|1> <path>".
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,7 +57,8 @@ int imageFd = -1;
 int statsFd = -1;
 FILE* trace = nullptr;
 
-// Where the drive's head is, and what it was charged so far.
+// Where the drive's head is (the end of the last read), and what it was charged so far.
+constexpr std::uint64_t sector = 2048;
 std::uint64_t head = UINT64_MAX;
 std::uint64_t reads = 0, bytes = 0, seeks = 0;
 double chargedMs = 0;
@@ -96,9 +97,12 @@ void WriteStats()
 }
 
 // Holds the request for the time the drive would take to serve it.
-void Charge(std::uint64_t at, std::size_t length, const char* path)
+void Charge(std::uint64_t at, off_t offset, std::size_t length, const char* path)
 {
-    bool jumped = at != head;
+    // The drive reads whole sectors: reading on from the sector where the last read
+    // ended, or from the next one, is no jump (each file starts on a sector of its own).
+    std::uint64_t last = (head - 1) / sector;
+    bool jumped = head == UINT64_MAX || at / sector < last || at / sector > last + 1;
     double ms = length / (options.rate * 1e3) + (jumped ? options.seek : 0);
     head = at + length;
     reads++;
@@ -111,7 +115,8 @@ void Charge(std::uint64_t at, std::size_t length, const char* path)
     }
     WriteStats();
     if (trace) {
-        std::fprintf(trace, "%llu %zu %d %s\n", static_cast<unsigned long long>(at), length, jumped, path);
+        std::fprintf(trace, "%llu %lld %zu %d %s\n", static_cast<unsigned long long>(at),
+                     static_cast<long long>(offset), length, jumped, path);
         std::fflush(trace);
     }
 }
@@ -157,7 +162,7 @@ int Read(const char* path, char* buffer, std::size_t size, off_t offset, fuse_fi
     if (static_cast<off_t>(size) > st.st_size - offset)
         size = st.st_size - offset;
     std::uint64_t at = fi->fh + offset;
-    Charge(at, size, path);
+    Charge(at, offset, size, path);
     ssize_t n = pread(imageFd, buffer, size, static_cast<off_t>(at));
     return n < 0 ? -errno : static_cast<int>(n);
 }

@@ -7,11 +7,15 @@
 # the medium served until its first frame, a moment later: bytes, reads, seeks, and the
 # time it charged for them.
 #   carried: `sh autorun.sh` on the disc, the launcher on the runtime the disc carries
+#   direct:  ./quarvella-demo started by itself, the carried runtime without autorun.sh
 #   system:  the same launcher on the system's libraries, as on a desktop that has Qt,
 #            its libraries found first through the loader's library path
 # Usage: bench/medium/run.sh [build-folder]   RUNS=n starts of each (default 1; the
-#   median is shown), MEDIA="dvd usb2", ROUTES="carried system", TRACE=folder keeps each
+#   median is shown), MEDIA="dvd usb2", ROUTES="carried direct system", TRACE=folder keeps each
 #   start's list of reads.
+# RECORD=1 instead records what a start on the carried runtime reads of each file, from
+# one start without read-ahead, into packaging/runtime/start-reads, which the build uses
+# to read only that ahead (see start-files.cmake): run it after a change of the libraries.
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)
 if [ -z "${BENCH_INNER:-}" ]; then
@@ -59,8 +63,12 @@ start() {
   # Mounting itself reads nothing that the start pays for: the counts start here.
   cp "$work/stats" "$work/stats.0"
   t0=$EPOCHREALTIME
-  local command=(sh autorun.sh)
-  [ "$route" = carried ] || command=("$loader" --library-path "$system_libraries" ./quarvella-demo)
+  local command
+  case $route in
+    carried) command=(sh autorun.sh) ;;
+    direct) command=(./quarvella-demo) ;;
+    system) command=("$loader" --library-path "$system_libraries" ./quarvella-demo) ;;
+  esac
   (cd "$mnt" && FIRST_FRAME_LOG=$work/frame FIRST_FRAME_T0=$t0 LD_PRELOAD=$probe exec "${command[@]}") >/dev/null 2>&1 &
   pid=$!
   until [ -s "$work/frame" ]; do
@@ -77,6 +85,26 @@ start() {
   read -r _ reads _ b1 _ s1 _ c1 <"$work/stats.1"
   echo "$map $((b1 - b0)) $((s1 - s0)) $(awk -v a="$c1" -v b="$c0" 'BEGIN {printf "%.0f", a - b}') $((reads - r0))"
 }
+
+if [ -n "${RECORD:-}" ]; then
+  TRACE=$work start usb2 direct record >/dev/null
+  profile=$(dirname "$0")/../../packaging/runtime/start-reads
+  {
+    echo "# What a start of the disc's launcher reads of each file: <first block> <blocks> <path>,"
+    echo "# in blocks of 4 KiB, the files in the order first read. Written by RECORD=1"
+    echo "# bench/medium/run.sh from a start on the libraries of the system that built the disc."
+    awk '{first = int($2 / 4096); last = int(($2 + $3 + 4095) / 4096); path = substr($5, 2)
+          if (!(path in seen)) { seen[path] = 1; order[++n] = path }
+          for (b = first; b < last; b++) touched[path, b] = 1; if (last > top[path]) top[path] = last }
+         END {for (i = 1; i <= n; i++) { p = order[i]; from = -1
+                for (b = 0; b <= top[p]; b++) {
+                  if (((p, b) in touched) && from < 0) from = b
+                  if (!((p, b) in touched) && from >= 0) { print p, from, b - from; from = -1 } } } }' \
+      "$work/usb2-direct.record" | awk '{print $2, $3, $1}'
+  } >"$profile"
+  echo "recorded $(grep -vc '^#' "$profile") pieces of $(grep -v '^#' "$profile" | cut -d' ' -f3 | sort -u | wc -l) files into $profile"
+  exit 0
+fi
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 printf '%-12s %-8s %12s %12s %10s %7s %8s\n' medium route "to window" "charged" "read" seeks reads
