@@ -7,7 +7,7 @@
 # carried file needs, for autorun.sh to check.
 #
 # Usage: cmake -DLAUNCHER=... -DQT_PLUGINS=... -DPLUGINS=kind/lib.so;... -DOPENED=lib;...
-#              -DFONTS=file;...
+#              -DFONTS=file;... -DSTAND_INS=lib;...
 #              -DFONTS_CONF=... -DOUTPUT=<disc>/runtime -DFLOOR_FILE=... -DPATCHELF=...
 #              -DREADELF=... -P collect.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -42,8 +42,10 @@ set(from_system
 # a vendor's driver only when a program asks for an OpenGL display or context, which the
 # launcher never does, so no driver is ever loaded (the bare-system test checks the
 # memory map).
+# STAND_INS: libraries of the disc's own carried in place of the system's of the same
+# name, whose dependencies are then not looked for.
 
-foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS FONTS_CONF OUTPUT FLOOR_FILE PATCHELF READELF)
+foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS STAND_INS FONTS_CONF OUTPUT FLOOR_FILE PATCHELF READELF)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "collect.cmake needs -D${var}=...")
   endif()
@@ -61,13 +63,20 @@ foreach(plugin IN LISTS PLUGINS)
   list(APPEND plugin_files ${QT_PLUGINS}/${plugin})
 endforeach()
 
+set(stood_in)
+foreach(library IN LISTS STAND_INS)
+  get_filename_component(name ${library} NAME)
+  string(REGEX REPLACE "([.+])" "\\\\\\1" name "${name}")
+  list(APPEND stood_in "^${name}$")
+endforeach()
+
 # OPENED: libraries that Qt opens by itself when present, which no file names as needed.
 file(GET_RUNTIME_DEPENDENCIES
   EXECUTABLES ${LAUNCHER}
   MODULES ${plugin_files} ${OPENED}
   RESOLVED_DEPENDENCIES_VAR libraries
   UNRESOLVED_DEPENDENCIES_VAR unresolved
-  PRE_EXCLUDE_REGEXES ${from_system})
+  PRE_EXCLUDE_REGEXES ${from_system} ${stood_in})
 if(unresolved)
   message(FATAL_ERROR "libraries the launcher needs were not found: ${unresolved}")
 endif()
@@ -90,6 +99,11 @@ foreach(library IN LISTS libraries)
   file(COPY_FILE ${real} ${OUTPUT}/lib/${name})
   run(${PATCHELF} --set-rpath "$ORIGIN" ${OUTPUT}/lib/${name})
   list(APPEND sources ${real})
+  list(APPEND elves ${OUTPUT}/lib/${name})
+endforeach()
+foreach(library IN LISTS STAND_INS)
+  get_filename_component(name ${library} NAME)
+  file(COPY_FILE ${library} ${OUTPUT}/lib/${name})
   list(APPEND elves ${OUTPUT}/lib/${name})
 endforeach()
 foreach(plugin IN LISTS PLUGINS)
