@@ -8,7 +8,7 @@
 #
 # Usage: cmake -DLAUNCHER=... -DQT_PLUGINS=... -DPLUGINS=kind/lib.so;... -DOPENED=lib;...
 #              -DFONTS=file;... -DSTAND_INS=lib;...
-#              -DFONTS_CONF=... -DOUTPUT=<disc>/runtime -DFLOOR_FILE=... -DPATCHELF=...
+#              -DFONTS_CONF=... -DFC_CACHE=... -DOUTPUT=<disc>/runtime -DFLOOR_FILE=... -DPATCHELF=...
 #              -DREADELF=... -P collect.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -45,7 +45,7 @@ set(from_system
 # STAND_INS: libraries of the disc's own carried in place of the system's of the same
 # name, whose dependencies are then not looked for.
 
-foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS STAND_INS FONTS_CONF OUTPUT FLOOR_FILE PATCHELF READELF)
+foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS STAND_INS FONTS_CONF FC_CACHE OUTPUT FLOOR_FILE PATCHELF READELF)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "collect.cmake needs -D${var}=...")
   endif()
@@ -122,6 +122,32 @@ foreach(font IN LISTS FONTS)
   list(APPEND sources ${real})
 endforeach()
 file(COPY_FILE ${FONTS_CONF} ${OUTPUT}/fonts/fonts.conf)
+
+# The fonts' cache, made here so that no start scans the fonts (a quarter of a start's
+# work): fontconfig takes it for the fonts' folder wherever the disc is mounted, as the
+# launcher names that folder by the fixed path below (app/CarriedRuntime.cpp), and
+# trusts it while the folder keeps the time it has here, a whole even second that an
+# ISO image and a FAT stick both keep. Elsewhere the launcher scans the fonts as before.
+execute_process(COMMAND touch -d @946684800 ${OUTPUT}/fonts RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot set the time of ${OUTPUT}/fonts")
+endif()
+set(cache_conf ${OUTPUT}-fontcache.conf)
+file(WRITE ${cache_conf} "<?xml version=\"1.0\"?>
+<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
+<fontconfig>
+  <dir>${OUTPUT}/fonts</dir>
+  <remap-dir as-path=\"/quarvella-demo/runtime/fonts\">${OUTPUT}/fonts</remap-dir>
+  <cachedir>${OUTPUT}/fontcache</cachedir>
+</fontconfig>
+")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env FONTCONFIG_FILE=${cache_conf} ${FC_CACHE} --really-force
+  RESULT_VARIABLE failed ERROR_VARIABLE err OUTPUT_QUIET)
+file(REMOVE ${cache_conf})
+file(GLOB caches ${OUTPUT}/fontcache/*.cache-*)
+if(failed OR NOT caches)
+  message(FATAL_ERROR "fc-cache made no cache of ${OUTPUT}/fonts: ${err}")
+endif()
 
 # The licences, as Debian ships them: the copyright file of every package a carried file
 # comes from. On a merged-/usr system a package may have put a library under /lib or

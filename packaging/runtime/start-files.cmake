@@ -1,11 +1,12 @@
 # Lists what a start of the disc's launcher reads of the disc, in the order it reads it:
 # the launcher, the carried libraries in the order the loader loads them, the font
-# configuration and fonts, the platform plugins Qt looks into and the X11 plugin's own
-# libraries, then the libraries Qt opens by itself, into <disc>/runtime/start-files,
-# which the start reads ahead in one pass before the launcher loads (autorun.sh), one
-# line per piece: "<first block> <blocks> <path>", blocks of 4 KiB, path from the
-# disc's root; "0 whole <path>" is the whole file. The ISO image lays those files first
-# and in that order (disc-image.sh), so that the pass reads on without seeking.
+# configuration, cache and the fonts drawn with, the platform plugins Qt looks into and
+# the X11 plugin's own libraries, then the libraries Qt opens by itself, into
+# <disc>/runtime/start-files, which the start reads ahead in one pass before the
+# launcher loads (autorun.sh), one line per piece: "<first block> <blocks> <path>",
+# blocks of 4 KiB, path from the disc's root; "0 whole <path>" is the whole file. The
+# ISO image lays those files first and in that order (disc-image.sh), so that the pass
+# reads on without seeking.
 # Of each file only the pieces a start reads are read ahead, as the profile start-reads
 # (recorded by bench/medium/run.sh) names them: of the 55 MB the loader maps, a start
 # touches 31. A file the profile does not name is read as far as the loader maps it (a
@@ -61,12 +62,22 @@ function(loaded file out)
   set(${out} ${paths} PARENT_SCOPE)
 endfunction()
 
+file(STRINGS ${PROFILE} profile REGEX "^[0-9]+ [0-9]+ ")
 set(files quarvella-demo)
 loaded(${LAUNCHER} libraries)
 list(APPEND files ${libraries})
-file(GLOB fonts RELATIVE ${DISC} ${DISC}/runtime/fonts/*)
-list(SORT fonts)
-list(APPEND files ${fonts})
+# The font configuration and cache, and the fonts the profile says a start opens: with
+# the cache, fontconfig opens only the fonts the windows draw with.
+list(APPEND files runtime/fonts/fonts.conf)
+file(GLOB caches RELATIVE ${DISC} ${DISC}/runtime/fontcache/*.cache-*)
+list(APPEND files ${caches})
+file(GLOB fonts RELATIVE ${DISC} ${DISC}/runtime/fonts/*.ttf)
+foreach(piece IN LISTS profile)
+  string(REGEX MATCH "^[0-9]+ [0-9]+ (.+)$" _ "${piece}")
+  if(CMAKE_MATCH_1 IN_LIST fonts)
+    list(APPEND files ${CMAKE_MATCH_1})
+  endif()
+endforeach()
 get_filename_component(kind ${PLATFORM} DIRECTORY)
 set(scanned)
 foreach(plugin IN LISTS PLUGINS)
@@ -167,8 +178,6 @@ function(pieces path out)
   endif()
   set(${out} ${merged} PARENT_SCOPE)
 endfunction()
-
-file(STRINGS ${PROFILE} profile REGEX "^[0-9]+ [0-9]+ ")
 
 set(list "")
 foreach(path IN LISTS files)
