@@ -53,10 +53,10 @@ start() {
   local medium=$1 route=$2 pid t0
   "$server" --image="$iso" --extents="$work/extents" --tree="$build/disc" \
     --rate="${rate[$medium]}" --seek="${seek[$medium]}" --stats="$work/stats" \
-    ${TRACE:+--trace="$TRACE/$medium-$route.$3"} -s -f -o ro,fsname=quarvella-medium "$mnt" &
+    ${TRACE:+--trace="$TRACE/$medium-$route.$3"} -s -f -o ro,fsname=quarvella-medium "$mnt" 2>"$work/server.log" &
   local server_pid=$!
   until mountpoint -q "$mnt"; do
-    kill -0 "$server_pid" 2>/dev/null || { echo "medium-fs did not mount" >&2; exit 1; }
+    kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; echo "medium-fs did not mount" >&2; exit 1; }
     sleep 0.05
   done
   rm -f "$work/frame"

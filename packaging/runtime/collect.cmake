@@ -38,10 +38,22 @@ set(from_system
   "^libEGL_" "^libGLX_" "^libGLESv")
 # Exception to that list: libQt6Gui names the vendor-neutral dispatchers libEGL.so.1,
 # libGLX.so.0 and libOpenGL.so.0 (which pull in libGLdispatch.so.0) as needed libraries,
-# so the loader refuses to start it without them. They are carried: they choose and load
-# a vendor's driver only when a program asks for an OpenGL display or context, which the
-# launcher never does, so no driver is ever loaded (the bare-system test checks the
-# memory map).
+# and binds the 25 functions it calls of them when it loads, so the loader refuses to
+# start it without them. They are carried: they choose and load a vendor's driver only
+# when a program asks for an OpenGL display or context, which the launcher never does,
+# so no driver is ever loaded (the bare-system test checks the memory map). Stand-ins
+# answering "no OpenGL" would save 1.2 MB of a start's reads (40 ms from a USB 2 stick)
+# at the price of imitating every entry point Qt binds; the dispatchers are small and
+# stable enough to keep.
+# Kept for features the launcher uses:
+#  - libQt6DBus and libdbus-1: Qt's accessibility bridge speaks D-Bus to screen readers
+#    (AT-SPI), and libQt6Gui names libQt6DBus as needed. The D-Bus library's own need,
+#    libsystemd, is met by a stand-in of the disc's (socket-activation.cpp): the two
+#    calls it makes serve only a bus daemon, and the real one brings five more libraries.
+#  - libglib-2.0 and libpcre2-8: libQt6Core, libQt6Gui, libQt6XcbQpa and libharfbuzz all
+#    name it as needed, and Qt's event loop runs on it.
+#  - ICU: libQt6Core names it; of its 30 MB of data a start reads 0.2 MB, through the
+#    index at its front (start-files.cmake reads ahead no more).
 # STAND_INS: libraries of the disc's own carried in place of the system's of the same
 # name, whose dependencies are then not looked for.
 
