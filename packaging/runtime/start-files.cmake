@@ -63,7 +63,8 @@ function(loaded file out)
 endfunction()
 
 file(STRINGS ${PROFILE} profile REGEX "^[0-9]+ [0-9]+ ")
-set(files quarvella-demo)
+file(RELATIVE_PATH launcher ${DISC} ${LAUNCHER})
+set(files ${launcher})
 loaded(${LAUNCHER} libraries)
 list(APPEND files ${libraries})
 # The font configuration and cache, and the fonts the profile says a start opens: with
