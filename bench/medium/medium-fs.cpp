@@ -29,7 +29,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
