@@ -51,4 +51,20 @@ chmod a-x "$root"/*
 check "autorun.sh without execute bits, as desktops run it" "$root" "$(readlink -f "$loader")" /bin/sh autorun.sh
 check "autorun.sh without execute bits, from elsewhere" "$work/elsewhere" "$(readlink -f "$loader")" \
   /bin/sh "../QUARVELLA DEMO/autorun.sh"
-echo "autorun and autorun.sh start the launcher in the disc's root in every case, with or without execute bits"
+
+# The read-ahead of what a start reads: every listed file is read (a pipe stands for one,
+# whose writer finishes only once it is read), and a listed file that is missing or
+# unreadable does not keep the launcher from starting.
+mkdir "$root/runtime"
+mkfifo "$root/runtime/listed"
+printf '%s\n' "0 whole runtime/missing" "0 1 quarvella-demo" "0 whole runtime/listed" "0 2 runtime/gone" \
+  >"$root/runtime/start-files"
+echo read >"$root/runtime/listed" &
+writer=$!
+check "autorun.sh reading ahead" "$work/elsewhere" "$(readlink -f "$loader")" /bin/sh "$root/autorun.sh"
+for _ in $(seq 50); do kill -0 "$writer" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$writer" 2>/dev/null; then
+  kill "$writer"
+  fail "autorun.sh did not read ahead the files runtime/start-files lists"
+fi
+echo "autorun and autorun.sh start the launcher in the disc's root in every case, with or without execute bits, and read ahead what the start reads"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the disc image and reads it back: the volume id, the layout the launcher
 # expects, the Rock Ridge modes (programs and packages executable, the rest not), the
-# Joliet names, and that the image holds exactly the disc folder's files, without the
-# build system's own.
+# Joliet names, that the image holds exactly the disc folder's files, without the
+# build system's own, and that it lays the files a start reads first, in that order.
 # Usage: check-iso.sh <build folder> <disc folder> <image>
 set -euo pipefail
 build=$1 disc=$2 iso=$3
@@ -55,4 +55,16 @@ joliet_paths=$(xorriso -read_fs norock -indev "$iso" -find / 2>/dev/null |
   sed -n "s/^'\(.*\)'\$/\1/p" | grep -v '^/$' | LC_ALL=C sort)
 [ "$joliet_paths" = "$rr_paths" ] ||
   fail "Joliet names differ:"$'\n'"$(diff <(echo "$rr_paths") <(echo "$joliet_paths"))"
+# What a start reads lies first, in the order it reads it, each file right after the
+# one before, so that reading it ahead is one pass without a seek between files.
+start_files=$(awk '!seen[$3]++ {print "/" $3}' "$disc/runtime/start-files")
+[ "$(wc -l <<<"$start_files")" -gt 40 ] || fail "runtime/start-files lists only $(wc -l <<<"$start_files") files"
+placed=$(xorriso -indev "$iso" -find / -type f -exec report_lba -- 2>/dev/null |
+  awk -F' , ' '/^File data lba:/ {path = $5; sub(/^'\''/, "", path); sub(/'\''$/, "", path); print $2, $3, path}' | sort -n)
+expected_order=$(printf '%s\n' /autorun.sh /runtime/start-files "$start_files")
+laid_order=$(awk '{print $3}' <<<"$placed" | head -n "$(wc -l <<<"$expected_order")")
+[ "$laid_order" = "$expected_order" ] ||
+  fail "the start's files are not laid first in the order read:"$'\n'"$(diff <(echo "$expected_order") <(echo "$laid_order") | head)"
+awk -v n="$(wc -l <<<"$expected_order")" 'NR > 1 && NR <= n && $1 != end {print "gap before " $3; bad = 1}
+  {end = $1 + $2} END {exit bad}' <<<"$placed" || fail "the start's files are not laid one after another"
 echo "image $iso: volume $volid, $(wc -l <<<"$rr_paths") entries as on the disc, modes and Joliet names right"

@@ -7,8 +7,8 @@
 # carried file needs, for autorun.sh to check.
 #
 # Usage: cmake -DLAUNCHER=... -DQT_PLUGINS=... -DPLUGINS=kind/lib.so;... -DOPENED=lib;...
-#              -DFONTS=file;...
-#              -DFONTS_CONF=... -DOUTPUT=<disc>/runtime -DFLOOR_FILE=... -DPATCHELF=...
+#              -DFONTS=file;... -DSTAND_INS=lib;...
+#              -DFONTS_CONF=... -DFC_CACHE=... -DOUTPUT=<disc>/runtime -DFLOOR_FILE=... -DPATCHELF=...
 #              -DREADELF=... -P collect.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -38,12 +38,26 @@ set(from_system
   "^libEGL_" "^libGLX_" "^libGLESv")
 # Exception to that list: libQt6Gui names the vendor-neutral dispatchers libEGL.so.1,
 # libGLX.so.0 and libOpenGL.so.0 (which pull in libGLdispatch.so.0) as needed libraries,
-# so the loader refuses to start it without them. They are carried: they choose and load
-# a vendor's driver only when a program asks for an OpenGL display or context, which the
-# launcher never does, so no driver is ever loaded (the bare-system test checks the
-# memory map).
+# and binds the 25 functions it calls of them when it loads, so the loader refuses to
+# start it without them. They are carried: they choose and load a vendor's driver only
+# when a program asks for an OpenGL display or context, which the launcher never does,
+# so no driver is ever loaded (the bare-system test checks the memory map). Stand-ins
+# answering "no OpenGL" would save 1.2 MB of a start's reads (40 ms from a USB 2 stick)
+# at the price of imitating every entry point Qt binds; the dispatchers are small and
+# stable enough to keep.
+# Kept for features the launcher uses:
+#  - libQt6DBus and libdbus-1: Qt's accessibility bridge speaks D-Bus to screen readers
+#    (AT-SPI), and libQt6Gui names libQt6DBus as needed. The D-Bus library's own need,
+#    libsystemd, is met by a stand-in of the disc's (socket-activation.cpp): the two
+#    calls it makes serve only a bus daemon, and the real one brings five more libraries.
+#  - libglib-2.0 and libpcre2-8: libQt6Core, libQt6Gui, libQt6XcbQpa and libharfbuzz all
+#    name it as needed, and Qt's event loop runs on it.
+#  - ICU: libQt6Core names it; of its 30 MB of data a start reads 0.2 MB, through the
+#    index at its front (start-files.cmake reads ahead no more).
+# STAND_INS: libraries of the disc's own carried in place of the system's of the same
+# name, whose dependencies are then not looked for.
 
-foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS FONTS_CONF OUTPUT FLOOR_FILE PATCHELF READELF)
+foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS STAND_INS FONTS_CONF FC_CACHE OUTPUT FLOOR_FILE PATCHELF READELF)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "collect.cmake needs -D${var}=...")
   endif()
@@ -61,13 +75,20 @@ foreach(plugin IN LISTS PLUGINS)
   list(APPEND plugin_files ${QT_PLUGINS}/${plugin})
 endforeach()
 
+set(stood_in)
+foreach(library IN LISTS STAND_INS)
+  get_filename_component(name ${library} NAME)
+  string(REGEX REPLACE "([.+])" "\\\\\\1" name "${name}")
+  list(APPEND stood_in "^${name}$")
+endforeach()
+
 # OPENED: libraries that Qt opens by itself when present, which no file names as needed.
 file(GET_RUNTIME_DEPENDENCIES
   EXECUTABLES ${LAUNCHER}
   MODULES ${plugin_files} ${OPENED}
   RESOLVED_DEPENDENCIES_VAR libraries
   UNRESOLVED_DEPENDENCIES_VAR unresolved
-  PRE_EXCLUDE_REGEXES ${from_system})
+  PRE_EXCLUDE_REGEXES ${from_system} ${stood_in})
 if(unresolved)
   message(FATAL_ERROR "libraries the launcher needs were not found: ${unresolved}")
 endif()
@@ -92,6 +113,11 @@ foreach(library IN LISTS libraries)
   list(APPEND sources ${real})
   list(APPEND elves ${OUTPUT}/lib/${name})
 endforeach()
+foreach(library IN LISTS STAND_INS)
+  get_filename_component(name ${library} NAME)
+  file(COPY_FILE ${library} ${OUTPUT}/lib/${name})
+  list(APPEND elves ${OUTPUT}/lib/${name})
+endforeach()
 foreach(plugin IN LISTS PLUGINS)
   get_filename_component(kind ${plugin} DIRECTORY)
   file(MAKE_DIRECTORY ${OUTPUT}/plugins/${kind})
@@ -108,6 +134,32 @@ foreach(font IN LISTS FONTS)
   list(APPEND sources ${real})
 endforeach()
 file(COPY_FILE ${FONTS_CONF} ${OUTPUT}/fonts/fonts.conf)
+
+# The fonts' cache, made here so that no start scans the fonts (a quarter of a start's
+# work): fontconfig takes it for the fonts' folder wherever the disc is mounted, as the
+# launcher names that folder by the fixed path below (app/CarriedRuntime.cpp), and
+# trusts it while the folder keeps the time it has here, a whole even second that an
+# ISO image and a FAT stick both keep. Elsewhere the launcher scans the fonts as before.
+execute_process(COMMAND touch -d @946684800 ${OUTPUT}/fonts RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot set the time of ${OUTPUT}/fonts")
+endif()
+set(cache_conf ${OUTPUT}-fontcache.conf)
+file(WRITE ${cache_conf} "<?xml version=\"1.0\"?>
+<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
+<fontconfig>
+  <dir>${OUTPUT}/fonts</dir>
+  <remap-dir as-path=\"/quarvella-demo/runtime/fonts\">${OUTPUT}/fonts</remap-dir>
+  <cachedir>${OUTPUT}/fontcache</cachedir>
+</fontconfig>
+")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env FONTCONFIG_FILE=${cache_conf} ${FC_CACHE} --really-force
+  RESULT_VARIABLE failed ERROR_VARIABLE err OUTPUT_QUIET)
+file(REMOVE ${cache_conf})
+file(GLOB caches ${OUTPUT}/fontcache/*.cache-*)
+if(failed OR NOT caches)
+  message(FATAL_ERROR "fc-cache made no cache of ${OUTPUT}/fonts: ${err}")
+endif()
 
 # The licences, as Debian ships them: the copyright file of every package a carried file
 # comes from. On a merged-/usr system a package may have put a library under /lib or
