@@ -50,7 +50,8 @@ foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS FONTS_CONF OUTPUT FLOOR_FIL
 endforeach()
 
 # A stale copy would let the search below resolve to itself through the launcher's runpath.
-file(REMOVE_RECURSE ${OUTPUT})
+# The launcher itself lies in the folder too.
+file(REMOVE_RECURSE ${OUTPUT}/lib ${OUTPUT}/plugins ${OUTPUT}/fonts ${OUTPUT}/licences)
 file(MAKE_DIRECTORY ${OUTPUT}/lib ${OUTPUT}/fonts ${OUTPUT}/licences/common-licenses)
 
 set(plugin_files)
