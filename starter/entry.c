@@ -8,15 +8,16 @@ int Main(int argc, char** argv, char** envp);
 
 // The kernel (or the loader, which passes on the same stack) leaves argc, the arguments
 // and the environment at the stack pointer; calls want it 16-byte aligned.
-__asm__(".text\n"
-        ".global _start\n"
-        ".type _start, @function\n"
-        "_start:\n"
-        "  xor %ebp, %ebp\n"
-        "  mov %rsp, %rdi\n"
-        "  and $-16, %rsp\n"
-        "  call Enter\n"
-        "  hlt\n");
+__asm__(
+    ".text\n"
+    ".global _start\n"
+    ".type _start, @function\n"
+    "_start:\n"
+    "  xor %ebp, %ebp\n"
+    "  mov %rsp, %rdi\n"
+    "  and $-16, %rsp\n"
+    "  call Enter\n"
+    "  hlt\n");
 
 __attribute__((used, noreturn)) void Enter(long* stack)
 {

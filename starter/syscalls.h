@@ -39,14 +39,38 @@ static inline long Syscall(long number, long a, long b, long c, long d, long e)
     return result;
 }
 
-static inline long sys_read(int fd, void* buffer, size_t n) { return Syscall(0, fd, (long)buffer, (long)n, 0, 0); }
-static inline long sys_write(int fd, const void* buffer, size_t n) { return Syscall(1, fd, (long)buffer, (long)n, 0, 0); }
-static inline long sys_open(const char* path, int flags, int mode) { return Syscall(2, (long)path, flags, mode, 0, 0); }
-static inline long sys_close(int fd) { return Syscall(3, fd, 0, 0, 0, 0); }
-static inline long sys_stat(const char* path, struct kernel_stat* st) { return Syscall(4, (long)path, (long)st, 0, 0, 0); }
-static inline long sys_sendfile(int out, int in, size_t n) { return Syscall(40, out, in, 0, (long)n, 0); }
-static inline long sys_dup2(int from, int to) { return Syscall(33, from, to, 0, 0, 0); }
-static inline long sys_fork(void) { return Syscall(57, 0, 0, 0, 0, 0); }
+static inline long sys_read(int fd, void* buffer, size_t n)
+{
+    return Syscall(0, fd, (long)buffer, (long)n, 0, 0);
+}
+static inline long sys_write(int fd, const void* buffer, size_t n)
+{
+    return Syscall(1, fd, (long)buffer, (long)n, 0, 0);
+}
+static inline long sys_open(const char* path, int flags, int mode)
+{
+    return Syscall(2, (long)path, flags, mode, 0, 0);
+}
+static inline long sys_close(int fd)
+{
+    return Syscall(3, fd, 0, 0, 0, 0);
+}
+static inline long sys_stat(const char* path, struct kernel_stat* st)
+{
+    return Syscall(4, (long)path, (long)st, 0, 0, 0);
+}
+static inline long sys_sendfile(int out, int in, size_t n)
+{
+    return Syscall(40, out, in, 0, (long)n, 0);
+}
+static inline long sys_dup2(int from, int to)
+{
+    return Syscall(33, from, to, 0, 0, 0);
+}
+static inline long sys_fork(void)
+{
+    return Syscall(57, 0, 0, 0, 0, 0);
+}
 static inline long sys_execve(const char* file, const char* const* argv, const char* const* envp)
 {
     return Syscall(59, (long)file, (long)argv, (long)envp, 0, 0);
@@ -56,11 +80,26 @@ static inline __attribute__((noreturn)) void sys_exit(int code)
     for (;;)
         Syscall(231, code, 0, 0, 0, 0);
 }
-static inline long sys_wait4(long pid, int* status, int options) { return Syscall(61, pid, (long)status, options, 0, 0); }
-static inline long sys_readlink(const char* path, char* buffer, size_t n) { return Syscall(89, (long)path, (long)buffer, (long)n, 0, 0); }
-static inline long sys_access(const char* path, int mode) { return Syscall(269, AT_FDCWD, (long)path, mode, 0, 0); }
-static inline long sys_pipe2(int fds[2], int flags) { return Syscall(293, (long)fds, flags, 0, 0, 0); }
-static inline long sys_memfd_create(const char* name, unsigned flags) { return Syscall(319, (long)name, flags, 0, 0, 0); }
+static inline long sys_wait4(long pid, int* status, int options)
+{
+    return Syscall(61, pid, (long)status, options, 0, 0);
+}
+static inline long sys_readlink(const char* path, char* buffer, size_t n)
+{
+    return Syscall(89, (long)path, (long)buffer, (long)n, 0, 0);
+}
+static inline long sys_access(const char* path, int mode)
+{
+    return Syscall(269, AT_FDCWD, (long)path, mode, 0, 0);
+}
+static inline long sys_pipe2(int fds[2], int flags)
+{
+    return Syscall(293, (long)fds, flags, 0, 0, 0);
+}
+static inline long sys_memfd_create(const char* name, unsigned flags)
+{
+    return Syscall(319, (long)name, flags, 0, 0, 0);
+}
 static inline long sys_execveat(int fd, const char* path, const char* const* argv, const char* const* envp, int flags)
 {
     return Syscall(322, fd, (long)path, (long)argv, (long)envp, flags);
