@@ -148,7 +148,15 @@ static void OwnPath(char* path, const char* first)
             return;
     }
     if (first && IsFile(first, &id)) {
+        // Made absolute: the loader's library path is searched again whenever the launcher
+        // loads a library, by then perhaps from another folder.
         size_t end = 0;
+        if (first[0] != '/') {
+            if (sys_getcwd(path, PATH_BYTES) <= 0)
+                Refuse("the disc's path is too long to start the launcher from", NULL, NULL);
+            end = Length(path);
+            Append(path, &end, "/");
+        }
         Append(path, &end, first);
         return;
     }

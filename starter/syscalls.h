@@ -84,6 +84,10 @@ static inline long sys_wait4(long pid, int* status, int options)
 {
     return Syscall(61, pid, (long)status, options, 0, 0);
 }
+static inline long sys_getcwd(char* buffer, size_t n)
+{
+    return Syscall(79, (long)buffer, (long)n, 0, 0, 0);
+}
 static inline long sys_readlink(const char* path, char* buffer, size_t n)
 {
     return Syscall(89, (long)path, (long)buffer, (long)n, 0, 0);
