@@ -5,7 +5,10 @@
 
 enum {
     O_RDONLY = 0,
+    O_WRONLY = 1,
     O_RDWR = 2,
+    O_CREAT = 0100,
+    O_TRUNC = 01000,
     O_CLOEXEC = 02000000,
     X_OK = 1,
     AT_FDCWD = -100,
