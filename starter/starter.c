@@ -20,6 +20,11 @@
 
 #include "starter/syscalls.h"
 
+// PROGRAM: the program proper's name, found in the first of RUNTIME_PLACES (folders
+// relative to this file's) that holds it.
+#if !defined(PROGRAM) || !defined(RUNTIME_PLACES)
+#error "PROGRAM and RUNTIME_PLACES name the program this starts and where it lies"
+#endif
 #ifndef CARRIED_GLIBC
 #error "CARRIED_GLIBC: the version of the C library the disc carries, such as \"2.36\""
 #endif
@@ -38,7 +43,7 @@ static size_t Length(const char* s)
 
 static void Say(const char* a, const char* b, const char* c)
 {
-    const char* parts[] = {"quarvella-demo: ", a, b, c, "\n"};
+    const char* parts[] = {PROGRAM ": ", a, b, c, "\n"};
     for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i)
         if (parts[i])
             sys_write(2, parts[i], Length(parts[i]));
@@ -245,9 +250,9 @@ static __attribute__((noreturn)) void StartFromMemory(const char* path, const ch
         Refuse("cannot read ", path, NULL);
     // Kernels that may refuse executable memory files (vm.memfd_noexec) ask for the flag
     // that says this one is to be executed; older ones do not know it.
-    long memory = sys_memfd_create("quarvella-demo", MFD_CLOEXEC | MFD_EXEC);
+    long memory = sys_memfd_create(PROGRAM, MFD_CLOEXEC | MFD_EXEC);
     if (memory == -EINVAL)
-        memory = sys_memfd_create("quarvella-demo", MFD_CLOEXEC);
+        memory = sys_memfd_create(PROGRAM, MFD_CLOEXEC);
     if (memory == -ENOSYS)
         Refuse("this kernel is too old to start the launcher from a medium without execute bits", NULL, NULL);
     if (memory < 0)
@@ -276,31 +281,33 @@ int Main(int argc, char** argv, char** envp)
 {
     char self[PATH_BYTES];
     OwnPath(self, argc > 0 ? argv[0] : NULL);
-    // The disc's root: the folder of this file.
+    // The folder of this file, an absolute path: the disc's root, or a folder in it.
     size_t slash = 0;
     for (size_t i = 0; self[i]; ++i)
         if (self[i] == '/')
             slash = i + 1;
-    char runtime[PATH_BYTES];
-    size_t end = 0;
-    if (slash == 0)
-        Append(runtime, &end, ".");
-    else {
-        self[slash] = '\0';
-        Append(runtime, &end, self);
+    self[slash] = '\0';
+    char runtime[PATH_BYTES], launcher[PATH_BYTES];
+    static const char* const places[] = {RUNTIME_PLACES};
+    for (size_t i = 0; i < sizeof places / sizeof places[0]; ++i) {
+        size_t r = 0, l = 0;
+        Append(runtime, &r, self);
+        Append(runtime, &r, places[i]);
+        Append(launcher, &l, runtime);
+        Append(launcher, &l, "/" PROGRAM);
+        struct kernel_stat st;
+        if (sys_stat(launcher, &st) == 0)
+            break;
     }
-    Append(runtime, &end, slash == 0 ? "/runtime" : "runtime");
-    char launcher[PATH_BYTES], libraries[PATH_BYTES], loader[PATH_BYTES];
-    size_t l = 0, b = 0, d = 0;
-    Append(launcher, &l, runtime);
-    Append(launcher, &l, "/quarvella-demo");
+    char libraries[PATH_BYTES], loader[PATH_BYTES];
+    size_t b = 0, d = 0;
     Append(libraries, &b, runtime);
     Append(libraries, &b, "/libc");
     Append(loader, &d, libraries);
     Append(loader, &d, "/ld-linux-x86-64.so.2");
 
     // The program keeps the first argument it was started with; the rest follow.
-    const char* name = argc > 0 && argv[0] ? argv[0] : "quarvella-demo";
+    const char* name = argc > 0 && argv[0] ? argv[0] : PROGRAM;
     const char* args[ARG_SLOTS + 256];
     if (argc > 256)
         Refuse("started with too many arguments", NULL, NULL);

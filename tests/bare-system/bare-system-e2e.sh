@@ -25,6 +25,8 @@ suite=$1${4:+-$4}
 disc=$(cd "$2" && pwd)
 probe=$3
 root=$BARE_ROOT
+lang=C.UTF-8
+[ "${4:-}" = locales ] && lang=de_DE.UTF-8
 # The C library each side runs, as its loader finds it.
 libc_version() { "$@" /lib64/ld-linux-x86-64.so.2 libc.so.6 | sed -n '1s/.*release version \([0-9.]*[0-9]\).*/\1/p'; }
 carried=$(libc_version env)
@@ -47,6 +49,7 @@ cat >"$work/disc/quarvellademo.qvx" <<'PACKAGE'
 #!/bin/sh
 tr '\0' '\n' </proc/$$/environ >"$RECORDS/env"
 cat /proc/$$/maps >"$RECORDS/maps"
+id -un >"$RECORDS/user"
 touch "$RECORDS/done"
 PACKAGE
 chmod +x "$work/disc/quarvellademo.qvx"
@@ -60,7 +63,7 @@ find "$work/bare" -type f -exec chmod a-x {} +
 start() {
   local where=$1 folder=$2 records=$3 route=$4 command
   # What a desktop session hands over, and no more.
-  local env=(env -i "DISPLAY=$DISPLAY" HOME=/root PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8)
+  local env=(env -i "DISPLAY=$DISPLAY" HOME=/root PATH=/usr/local/bin:/usr/bin:/bin "LANG=$lang")
   case $route in
   autorun.sh) command='cd "$1" && exec sh autorun.sh' ;;
   autorun) command='cd / && exec "$1/autorun"' ;;
@@ -150,6 +153,7 @@ run() {
     fail "$name: the package's environment differs from the launcher's starting one: $(cat "$work/env-diff")"
   ! grep -n -e /runtime/ -e /media/disc/ "$records/maps" ||
     fail "$name: the package has the disc's files in its memory"
+  [ "$(cat "$records/user")" = root ] || fail "$name: the package's user is not resolved: $(cat "$records/user")"
   # Nothing of a graphics driver in the launcher itself.
   ! grep -E 'dri|_mesa|libGLX_|libEGL_|nvidia' /proc/"$launcher"/maps || fail "$name: the launcher loaded a graphics driver"
   # The system's C library where it is at least the carried one, the carried otherwise.
@@ -184,12 +188,27 @@ run() {
   loader=$(if [ "$where" = host ]; then readlink -f /lib64/ld-linux-x86-64.so.2; else chroot "$root" readlink -f /lib64/ld-linux-x86-64.so.2; fi)
   grep -q " $loader\$" "$records/elf-maps" || fail "$name: the ELF package does not run on the system's loader $loader"
 
+  # The disc's own sample installer shows its window where the launcher shows its own.
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key g
+  timeout 20 xdotool search --sync --onlyvisible --name '^Select A program to Install$' >/dev/null ||
+    fail "$name: no file dialog"
+  sleep 0.3
+  xdotool type --delay 20 "$inside/Free Games/minigolf.qvx"
+  xdotool key Return
+  local installer
+  installer=$(timeout 30 xdotool search --sync --onlyvisible --name '^minigolf\.qvx$' | head -n1) ||
+    fail "$name: the sample installer showed no window: $(cat "$work/stderr")"
+  xdotool windowclose "$installer" 2>/dev/null || xdotool windowkill "$installer"
+
   # A clean start says nothing; the runtime folder warns of nothing missing.
   [ ! -s "$work/stderr" ] || fail "$name: the launcher wrote to standard error: $(cat "$work/stderr")"
   kill "$launcher"
   wait "$launcher" 2>/dev/null || true
   launcher=
-  echo "$name: the window showed on C library $(basename "$(dirname "$libc")")/libc.so.6, Alt+F opened the menu, the picture and a typed path started packages on the system's loader with exactly the launcher's environment"
+  echo "$name: the window showed on C library $(basename "$(dirname "$libc")")/libc.so.6, Alt+F opened the menu, the picture and a typed path started packages on the system's loader with exactly the launcher's environment, the sample installer showed"
 }
 
 run host "$work/disc" host autorun.sh || fail "host: the disc did not start on this machine: $REFUSED"
