@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -42,21 +41,15 @@ QByteArray LoadedRuntime()
     return root;
 }
 
-// The name Qt finds the carried plugins by. Qt names files by text in the system's
-// encoding, in which a folder whose bytes are none (a disc path that is not valid UTF-8)
-// has no name: that folder is named through a descriptor held open on it. Empty when
-// neither serves.
+// The name Qt finds the carried plugins by, or an empty string. Qt names files by text
+// in the system's encoding, and resolves every name it loads a plugin by to the file's
+// own path: a folder whose bytes are no such text (a disc path that is not valid UTF-8)
+// cannot be named to it in any way.
 QString PluginFolder(const QByteArray& runtime)
 {
     const QByteArray plugins = runtime + "/plugins";
     const QString name = QFile::decodeName(plugins);
-    if (QFile::encodeName(name) == plugins)
-        return name;
-    int folder = open(plugins.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return {};
-    const QString held = QStringLiteral("/proc/self/fd/%1").arg(folder);
-    return Exists(QFile::encodeName(held) + "/platforms") ? held : QString();
+    return QFile::encodeName(name) == plugins ? name : QString();
 }
 
 QStringList& CarriedPlugins()
@@ -119,7 +112,10 @@ bool UseCarriedRuntime()
         return true;
     const QString plugins = PluginFolder(runtime);
     if (plugins.isEmpty()) {
-        std::fprintf(stderr, "quarvella-demo: the disc's runtime folder cannot be named to load its plugins from\n");
+        // Never the system's plugins instead, which are built for another copy of Qt.
+        std::fprintf(stderr,
+                     "quarvella-demo: the disc's folder name is not valid in this system's encoding, so its "
+                     "plugins cannot be loaded: copy the disc to a folder named in plain letters\n");
         return false;
     }
     CarriedPlugins() = {plugins};

@@ -8,5 +8,5 @@
 // (an installed copy) it does nothing. Needs no variable, so nothing reaches the packages
 // the launcher starts; must run before the application object is made, which loads the
 // platform plugin. False, with one line on standard error, when the disc's runtime folder
-// cannot be named to Qt.
+// cannot be named to Qt (its path is no text in the system's encoding).
 bool UseCarriedRuntime();
