@@ -14,6 +14,8 @@
 #   splash has hidden itself (at 7 s) and given back what it held;
 # then the CPU ticks used while idle after that, and where the launcher's instructions to
 # its first frame go that the bare window's do not.
+# With CARRIED=1 also the disc's launcher on the C library it carries, as an older system
+# runs it (build the target carried-route-starter first), against the same bare window.
 # Usage: bench/startup/run.sh [build-folder]   RUNS=n (default 10), BREAKDOWN=0 to skip it
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)
@@ -30,8 +32,8 @@ trap 'rm -rf "$work"' EXIT
 probe=$build/bench/startup/libfirst-frame.so
 programs=(launcher bare)
 declare -A path=([launcher]=$build/disc/quarvella-demo)
-declare -A peer=([launcher]=bare [system]=system-bare)
-if readelf --dynamic "${path[launcher]}" | grep -q RUNPATH; then
+declare -A peer=([launcher]=bare [system]=system-bare [carried]=bare)
+if readelf --dynamic "$build/disc/runtime/quarvella-demo" | grep -q RUNPATH; then
   # The bare window on the disc's runtime: it takes the carried plugins and fonts the
   # way the launcher does, from beside the Qt library it loaded.
   cp "$build/bench/startup/bare-window" "$work/bare-window"
@@ -39,9 +41,17 @@ if readelf --dynamic "${path[launcher]}" | grep -q RUNPATH; then
   path[bare]=$work/bare-window
   # The same launcher on the system's libraries, as an installed copy runs, against the
   # bare window on them.
-  cp "${path[launcher]}" "$work/system-launcher"
+  cp "$build/disc/runtime/quarvella-demo" "$work/system-launcher"
   patchelf --remove-rpath "$work/system-launcher"
   programs+=(system system-bare)
+  # The disc's launcher on the C library it carries, as an older system runs it.
+  if [ -n "${CARRIED:-}" ]; then
+    mkdir "$work/carried"
+    cp "$build/starter/carried-route-starter" "$work/carried/quarvella-demo"
+    ln -s "$build/disc/runtime" "$work/carried/runtime"
+    programs+=(carried)
+    path[carried]=$work/carried/quarvella-demo
+  fi
   path[system]=$work/system-launcher
   path[system-bare]=$build/bench/startup/bare-window
 else
@@ -105,6 +115,9 @@ instructions() {
     patchelf --set-rpath '$ORIGIN/runtime/lib' "$work/cg-disc/bare-window"
   fi
   case $name in
+    # Its instructions are the launcher's once the loader has run; callgrind would follow
+    # the starter alone.
+    carried) return 0 ;;
     launcher) program=$work/cg-disc/quarvella-demo ;;
     bare) [ -d "$work/cg-disc" ] && program=$work/cg-disc/bare-window ;;
   esac
@@ -136,7 +149,11 @@ echo "medians of $runs interleaved starts each (and the fastest); ratio = progra
 printf '%-30s' ""
 for name in "${programs[@]}"; do
   [ -n "${peer[$name]:-}" ] || continue
-  printf '%24s' "$( [ "$name" = launcher ] && echo "disc's launcher" || echo "on system libraries")"
+  case $name in
+  launcher) printf '%24s' "disc's launcher" ;;
+  carried) printf '%24s' "on carried C library" ;;
+  *) printf '%24s' "on system libraries" ;;
+  esac
 done
 echo
 row() {  # label, column, unit, divisor
