@@ -46,11 +46,11 @@ if readelf --dynamic "$build/disc/runtime/quarvella-demo" | grep -q RUNPATH; the
   programs+=(system system-bare)
   # The disc's launcher on the C library it carries, as an older system runs it.
   if [ -n "${CARRIED:-}" ]; then
-    mkdir "$work/carried"
-    cp "$build/starter/carried-route-starter" "$work/carried/quarvella-demo"
-    ln -s "$build/disc/runtime" "$work/carried/runtime"
+    mkdir "$work/carried-disc"
+    cp "$build/starter/carried-route-starter" "$work/carried-disc/quarvella-demo"
+    ln -s "$build/disc/runtime" "$work/carried-disc/runtime"
     programs+=(carried)
-    path[carried]=$work/carried/quarvella-demo
+    path[carried]=$work/carried-disc/quarvella-demo
   fi
   path[system]=$work/system-launcher
   path[system-bare]=$build/bench/startup/bare-window
