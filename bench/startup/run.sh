@@ -110,15 +110,15 @@ instructions() {
     cp -a "$build/disc/runtime" "$work/cg-disc/"
     find "$work/cg-disc/runtime" -name '*.so*' -type f -exec \
       objcopy --remove-section=.gnu_debuglink --remove-section=.gnu_debugaltlink {} \;
-    cp "${path[launcher]}" "$work/cg-disc/quarvella-demo"
     cp "$work/bare-window" "$work/cg-disc/bare-window"
     patchelf --set-rpath '$ORIGIN/runtime/lib' "$work/cg-disc/bare-window"
   fi
   case $name in
-    # Its instructions are the launcher's once the loader has run; callgrind would follow
-    # the starter alone.
+    # Its instructions are the launcher's once the loader has run.
     carried) return 0 ;;
-    launcher) program=$work/cg-disc/quarvella-demo ;;
+    # The launcher proper: callgrind would follow the disc's starter alone, which costs a
+    # few thousand instructions and a start of the system's C library to ask its version.
+    launcher) program=$work/cg-disc/runtime/quarvella-demo ;;
     bare) [ -d "$work/cg-disc" ] && program=$work/cg-disc/bare-window ;;
   esac
   [ -x "$program" ] || program=${path[$name]}

@@ -18,7 +18,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${RUNTIME_DIR} -DCARRIED_GLIBC=${CARRIED_GLIBC}
             -DFLOOR_FILE=${GLIBC_FLOOR_FILE} -P ${CMAKE_CURRENT_LIST_FILE}
     COMMAND ${CMAKE_COMMAND} -E touch ${LIBC_STAMP}
-    DEPENDS ${GLIBC_FLOOR_FILE} ${CMAKE_CURRENT_LIST_FILE}
+    DEPENDS ${GLIBC_FLOOR_FILE} ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_CURRENT_LIST_DIR}/licences.cmake
     COMMENT "Collecting the C library the disc carries for older systems"
     VERBATIM)
   add_custom_target(disc-libc ALL DEPENDS ${LIBC_STAMP})
@@ -49,7 +49,7 @@ endforeach()
 set(folder ${OUTPUT}/libc)
 file(REMOVE_RECURSE ${folder})
 file(MAKE_DIRECTORY ${folder})
-set(packages)
+set(sources)
 foreach(file IN LISTS glibc files)
   get_filename_component(name ${file} NAME)
   if(EXISTS ${folder}/${name})
@@ -57,16 +57,10 @@ foreach(file IN LISTS glibc files)
   endif()
   file(REAL_PATH ${file} real)
   file(COPY_FILE ${real} ${folder}/${name})
-  string(REGEX REPLACE "^/usr/lib/" "/lib/" short ${real})
-  string(REGEX REPLACE "^/lib/" "/usr/lib/" long ${short})
-  execute_process(COMMAND dpkg-query --search ${file} ${long} ${short} OUTPUT_VARIABLE owner ERROR_QUIET)
-  string(REGEX MATCH "^[^:,]+" package "${owner}")
-  if(NOT package)
-    message(FATAL_ERROR "no installed package holds ${file}")
-  endif()
-  list(APPEND packages ${package})
+  list(APPEND sources ${real})
 endforeach()
-list(REMOVE_DUPLICATES packages)
+include(${CMAKE_CURRENT_LIST_DIR}/licences.cmake)
+owning_packages(packages ${sources})
 
 # The starter compares the system's C library against the version it was built with,
 # which must be this one; and this one must give what every carried file asks for.
@@ -83,24 +77,14 @@ endif()
 # glibc, gcc, zlib and util-linux are free software whose licences (the LGPL for the C
 # library) ask that their source be had: each package's Debian source package and version
 # names it exactly.
-set(sources "The C library and the libraries in runtime/libc were built from these Debian source\npackages, each at snapshot.debian.org/package/<source>/<version>/:\n\n")
-list(SORT packages)
+copy_licences(${OUTPUT} ${packages})
+set(text "The C library and the libraries in runtime/libc were built from these Debian source\npackages, each at snapshot.debian.org/package/<source>/<version>/:\n\n")
 foreach(package IN LISTS packages)
   execute_process(COMMAND dpkg-query --show "--showformat=\${source:Package} \${source:Version}" ${package}
     OUTPUT_VARIABLE source)
-  string(APPEND sources "${package}: ${source}\n")
-  file(COPY_FILE /usr/share/doc/${package}/copyright ${OUTPUT}/licences/${package}.copyright)
-  file(STRINGS /usr/share/doc/${package}/copyright lines REGEX "/usr/share/common-licenses/")
-  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" named "${lines}")
-  foreach(licence IN LISTS named)
-    if(EXISTS ${licence})
-      get_filename_component(name ${licence} NAME)
-      file(REAL_PATH ${licence} real)
-      file(COPY_FILE ${real} ${OUTPUT}/licences/common-licenses/${name})
-    endif()
-  endforeach()
+  string(APPEND text "${package}: ${source}\n")
 endforeach()
-file(WRITE ${OUTPUT}/licences/libc-sources.txt "${sources}")
+file(WRITE ${OUTPUT}/licences/libc-sources.txt "${text}")
 file(GLOB carried ${folder}/*)
 list(LENGTH carried count)
 message(STATUS "Carried C library ${version}: ${count} files from ${packages}")

@@ -99,6 +99,19 @@ same_pixels() {
     { cp "$1" "$2" /tmp/ 2>/dev/null; fail "$3: the text is drawn differently from the machine's ($(compare -metric AE "$1" "$2" null: 2>&1 || true) pixels)"; }
 }
 
+# Opens File > More Games in the main window $main and starts the path typed into it.
+type_in_dialog() {
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key g
+  timeout 20 xdotool search --sync --onlyvisible --name '^Select A program to Install$' >/dev/null ||
+    fail "$name: no file dialog"
+  sleep 0.3
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
 # Runs the disc in folder $2 ($1: host or root) by route $4 and leaves screenshots
 # named $3-*.png.
 run() {
@@ -168,15 +181,7 @@ run() {
 
   # A typed path starts an ELF package, on the system's loader, which on a medium
   # without execute bits is asked whether it may set the package's first argument.
-  xdotool windowfocus --sync "$main"
-  xdotool key alt+f
-  sleep 0.3
-  xdotool key g
-  timeout 20 xdotool search --sync --onlyvisible --name '^Select A program to Install$' >/dev/null ||
-    fail "$name: no file dialog"
-  sleep 0.3
-  xdotool type --delay 20 "$inside/Free Games/probe.qvx"
-  xdotool key Return
+  type_in_dialog "$inside/Free Games/probe.qvx"
   for _ in $(seq 200); do [ -e "$records/elf-done" ] && break; sleep 0.1; done
   [ -e "$records/elf-done" ] || fail "$name: the typed ELF package did not start: $(cat "$work/stderr")"
   tr '\0' '\n' <"$records/elf-env" | sort | diff "$work/launcher-env" - >"$work/env-diff" ||
@@ -189,15 +194,7 @@ run() {
   grep -q " $loader\$" "$records/elf-maps" || fail "$name: the ELF package does not run on the system's loader $loader"
 
   # The disc's own sample installer shows its window where the launcher shows its own.
-  xdotool windowfocus --sync "$main"
-  xdotool key alt+f
-  sleep 0.3
-  xdotool key g
-  timeout 20 xdotool search --sync --onlyvisible --name '^Select A program to Install$' >/dev/null ||
-    fail "$name: no file dialog"
-  sleep 0.3
-  xdotool type --delay 20 "$inside/Free Games/minigolf.qvx"
-  xdotool key Return
+  type_in_dialog "$inside/Free Games/minigolf.qvx"
   local installer
   installer=$(timeout 30 xdotool search --sync --onlyvisible --name '^minigolf\.qvx$' | head -n1) ||
     fail "$name: the sample installer showed no window: $(cat "$work/stderr")"
