@@ -184,46 +184,40 @@ static long ParseVersion(const char* s)
     return major * 1000 + minor;
 }
 
-// The version of the C library the system's loader finds for a program started with this
-// environment, or -1 where there is none. The loader is asked: it runs that C library as
-// a program, which prints "... release version 2.31." (no getconf, which a minimal system
-// may lack, and the loader of C libraries before 2.33 answers no --version).
-static long SystemLibraryVersion(char** envp)
+// The version of the system's C library, or -1 for one older than 2.33. The loader is
+// asked, by the words it answers --version with ("... stable release version 2.36."),
+// read from its file rather than by starting it: the same words, without a process that
+// would cost a start of its own. A loader and its C library are always of one version;
+// loaders before 2.33 answer no --version and hold no such words. No getconf, which a
+// minimal system may lack.
+static long SystemLibraryVersion(void)
 {
-    int pipe[2];
-    if (sys_pipe2(pipe, O_CLOEXEC) != 0)
+    long fd = sys_open(SYSTEM_LOADER, O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0)
         return -1;
-    long child = sys_fork();
-    if (child == 0) {
-        sys_dup2(pipe[1], 1);
-        int null = (int)sys_open("/dev/null", O_RDWR, 0);
-        if (null >= 0)
-            sys_dup2(null, 2);
-        const char* argv[] = {SYSTEM_LOADER, "libc.so.6", NULL};
-        sys_execve(SYSTEM_LOADER, argv, (const char* const*)envp);
-        sys_exit(127);
-    }
-    sys_close(pipe[1]);
-    char text[512];
-    size_t got = 0;
-    for (long n; got < sizeof text - 1 && (n = sys_read(pipe[0], text + got, sizeof text - 1 - got)) > 0;)
-        got += (size_t)n;
-    text[got] = '\0';
-    sys_close(pipe[0]);
-    if (child > 0) {
-        int status;
-        while (sys_wait4(child, &status, 0) == -EINTR) {
+    static const char mark[] = "stable release version ";
+    const size_t keep = sizeof mark + 16;  // a mark and its version across two reads
+    static char text[65536 + sizeof mark + 16];
+    size_t have = 0;
+    long version = -1;
+    for (long n; version < 0 && (n = sys_read((int)fd, text + have, sizeof text - 1 - have)) > 0;) {
+        have += (size_t)n;
+        text[have] = '\0';
+        for (size_t i = 0; i + sizeof mark - 1 <= have && version < 0; ++i) {
+            size_t k = 0;
+            while (mark[k] && text[i + k] == mark[k])
+                ++k;
+            if (!mark[k] && i + k + 8 <= have)
+                version = ParseVersion(text + i + k);
+        }
+        if (have > keep) {
+            for (size_t i = 0; i < keep; ++i)
+                text[i] = text[have - keep + i];
+            have = keep;
         }
     }
-    const char mark[] = "release version ";
-    for (size_t i = 0; text[i] && text[i] != '\n'; ++i) {
-        size_t k = 0;
-        while (mark[k] && text[i + k] == mark[k])
-            ++k;
-        if (!mark[k])
-            return ParseVersion(text + i + k);
-    }
-    return -1;
+    sys_close((int)fd);
+    return version;
 }
 
 // Whether the file has any execute bit, which means its modes were set by someone: then
@@ -312,7 +306,7 @@ int Main(int argc, char** argv, char** envp)
     if (argc > 256)
         Refuse("started with too many arguments", NULL, NULL);
     size_t n = 0;
-    long version = SystemLibraryVersion(envp);
+    long version = SystemLibraryVersion();
     const char* file;
     int memory = 0;
     if (version >= ParseVersion(CARRIED_GLIBC)) {

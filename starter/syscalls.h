@@ -15,7 +15,6 @@ enum {
     AT_EMPTY_PATH = 0x1000,
     MFD_CLOEXEC = 1,
     MFD_EXEC = 0x10,
-    EINTR = 4,
     EINVAL = 22,
     ENOSYS = 38,
 };
@@ -66,14 +65,6 @@ static inline long sys_sendfile(int out, int in, size_t n)
 {
     return Syscall(40, out, in, 0, (long)n, 0);
 }
-static inline long sys_dup2(int from, int to)
-{
-    return Syscall(33, from, to, 0, 0, 0);
-}
-static inline long sys_fork(void)
-{
-    return Syscall(57, 0, 0, 0, 0, 0);
-}
 static inline long sys_execve(const char* file, const char* const* argv, const char* const* envp)
 {
     return Syscall(59, (long)file, (long)argv, (long)envp, 0, 0);
@@ -82,10 +73,6 @@ static inline __attribute__((noreturn)) void sys_exit(int code)
 {
     for (;;)
         Syscall(231, code, 0, 0, 0, 0);
-}
-static inline long sys_wait4(long pid, int* status, int options)
-{
-    return Syscall(61, pid, (long)status, options, 0, 0);
 }
 static inline long sys_getcwd(char* buffer, size_t n)
 {
@@ -98,10 +85,6 @@ static inline long sys_readlink(const char* path, char* buffer, size_t n)
 static inline long sys_access(const char* path, int mode)
 {
     return Syscall(269, AT_FDCWD, (long)path, mode, 0, 0);
-}
-static inline long sys_pipe2(int fds[2], int flags)
-{
-    return Syscall(293, (long)fds, flags, 0, 0, 0);
 }
 static inline long sys_memfd_create(const char* name, unsigned flags)
 {

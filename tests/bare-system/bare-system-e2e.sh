@@ -178,6 +178,8 @@ run() {
     [[ "$libc" == */runtime/libc/libc.so.6 ]] || fail "$name: the launcher runs on $libc, not the carried C library, on a system with $system"
   fi
   [ "$(cat /proc/"$launcher"/comm)" = quarvella-demo ] || fail "$name: the launcher shows as $(cat /proc/"$launcher"/comm)"
+  [ "$(xprop -id "$main" WM_CLASS)" = 'WM_CLASS(STRING) = "quarvella-demo", "quarvella-demo"' ] ||
+    fail "$name: the main window's $(xprop -id "$main" WM_CLASS)"
 
   # A typed path starts an ELF package, on the system's loader, which on a medium
   # without execute bits is asked whether it may set the package's first argument.
