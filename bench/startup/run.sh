@@ -15,7 +15,7 @@
 # then the CPU ticks used while idle after that, and where the launcher's instructions to
 # its first frame go that the bare window's do not.
 # With CARRIED=1 also the disc's launcher on the C library it carries, as an older system
-# runs it (build the target carried-route-starter first), against the same bare window.
+# runs it, against the same bare window.
 # Usage: bench/startup/run.sh [build-folder]   RUNS=n (default 10), BREAKDOWN=0 to skip it
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)

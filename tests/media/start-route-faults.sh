@@ -5,11 +5,14 @@
 # launcher in the runtime folder beside it however it was itself started, also through
 # the loader from a folder whose name ends in a newline; without execute bits through the
 # system's loader under the first argument it was given. A launcher whose execute bits
-# leave this user out is not started by any route: one line, a non-zero code. The tests'
-# recorder stands in for the launcher; a decoy leaves a mark when it runs.
-# Usage: start-route-faults.sh <disc folder> <recorder program>
+# leave this user out is not started by any route: one line, a non-zero code. On the C
+# library the disc carries (a starter that always takes it stands in for an older system)
+# and without execute bits, the carried loader starts from a memory file, and where the
+# kernel refuses executable memory the starter says so in one line. The tests' recorder
+# stands in for the launcher; a decoy leaves a mark when it runs.
+# Usage: start-route-faults.sh <disc folder> <recorder program> <carried-route starter>
 set -euo pipefail
-disc=$1 recorder=$2
+disc=$1 recorder=$2 carried=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -78,6 +81,26 @@ started "the starter through the loader from a folder ending in a newline" "$wor
 # first argument the starter was given.
 chmod a-x "$work/disc/runtime/quarvella-demo"
 started "a launcher without execute bits" "$work/disc" ./quarvella-demo ./quarvella-demo
+
+# The carried C library without execute bits: the loader from a memory file.
+lay_out "$work/old"
+cp "$carried" "$work/old/quarvella-demo"
+cp -r "$disc/runtime/libc" "$work/old/runtime/"
+find "$work/old" -type f -exec chmod a-x {} +
+started "the carried C library without execute bits" "$work/old" ./quarvella-demo "$loader" ./quarvella-demo
+[ "$(sed -n 's/^exe=//p' "$work/records"/*.rec)" = "/memfd:quarvella-demo (deleted)" ] ||
+  fail "the carried loader did not start from a memory file: $(sed -n 's/^exe=//p' "$work/records"/*.rec)"
+# A kernel that refuses executable memory, in a process namespace of its own, whose
+# setting leaves the machine's alone.
+if [ "$(id -u)" = 0 ] && [ -e /proc/sys/vm/memfd_noexec ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
+  rm -f "$work/records"/*
+  rc=0
+  unshare --pid --fork --mount-proc sh -c 'echo 2 >/proc/sys/vm/memfd_noexec && cd "$1" && exec "$2" ./quarvella-demo' \
+    sh "$work/old" "$loader" 2>"$work/err" || rc=$?
+  [ "$rc" -ne 0 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "refuses executable memory" "$work/err" ||
+    fail "refused executable memory: code $rc, said [$(cat "$work/err")]"
+  [ -z "$(ls "$work/records")" ] || fail "refused executable memory: the launcher started"
+fi
 
 if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
   echo "the start routes keep to their own disc and environment (not checked as nobody: needs root and setpriv)"
