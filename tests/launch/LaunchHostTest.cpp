@@ -59,6 +59,19 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     return run;
 }
 
+// A folder for one run of the stand-in launcher: its records go to records/, it runs in
+// cwd/, and PATH names only path/ while the folder lives.
+struct SearchFolder {
+    SearchFolder()
+    {
+        fs::create_directories(dir / "records");
+        fs::create_directories(dir / "cwd");
+    }
+    TempDir dir;
+    ScopedEnv records{"QUARVELLA_RECORD_DIR", (dir / "records").c_str()};
+    ScopedEnv path{"PATH", (dir / "path").c_str()};
+};
+
 TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
 {
     struct Case {
@@ -110,11 +123,8 @@ TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
-        ScopedEnv path("PATH", (dir / "path").c_str());
-        fs::create_directories(dir / "records");
-        fs::create_directories(dir / "cwd");
+        SearchFolder folder;
+        const TempDir& dir = folder.dir;
         CopyProgram(host, dir / "own/host");
         for (const std::string& f : c.files) {
             if (f.back() == '/')
@@ -164,11 +174,8 @@ TEST(LaunchFromDisc, TheLauncherLooksBesideWhatTheUserStartedFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
-        ScopedEnv path("PATH", (dir / "path").c_str());
-        fs::create_directories(dir / "records");
-        fs::create_directories(dir / "cwd");
+        SearchFolder folder;
+        const TempDir& dir = folder.dir;
         CopyProgram(host, dir / c.launcher, !c.throughLoader);
         if (c.starter)
             WriteFile(dir / c.starter, "", false);
