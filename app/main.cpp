@@ -32,7 +32,8 @@ int main(int, char** argv)
     }
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
-    UseCarriedRuntime();
+    if (!UseCarriedRuntime())
+        return 1;
     std::optional<PlatformLoadGuard> guard(std::in_place, display.platform);
     std::optional<QtStartEnvironment> environment(std::in_place);
     TApplication app(qtArgc, qtArgv.data());

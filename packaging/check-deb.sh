@@ -45,6 +45,14 @@ case "$report" in *warning:*) fail "desktop-file-validate: $report" ;; esac
 grep -qx 'Exec="/usr/games/quarvella-demo"' "$entry" || fail "the packaged entry runs $(grep '^Exec=' "$entry")"
 grep -qx 'Path=/usr/lib/quarvella-demo' "$entry" || fail "the packaged entry runs in $(grep '^Path=' "$entry")"
 [ -x "$root/usr/games/quarvella-demo" ] || fail "the package has no command /usr/games/quarvella-demo"
+# One truth about the C library: the package depends on the version its programs ask
+# for, and its command refuses no system that the dependency lets it be installed on.
+needed=$(find "$root" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF" && readelf --version-info --wide "$1"' sh {} \; |
+  grep -o 'GLIBC_[0-9][0-9.]*[0-9]' | sed 's/GLIBC_//' | sort -V | tail -n1)
+depends=$(dpkg-deb --field "$deb" Depends | sed -n 's/.*libc6 (>= \([0-9.]*\)).*/\1/p')
+[ "$needed" = "$depends" ] || fail "the package depends on libc6 (>= $depends), its programs need $needed"
+! grep -rl -e GNU_LIBC_VERSION -e 'needs the GNU C library' "$root/usr" ||
+  fail "the package's command refuses C libraries of its own"
 
 metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
 [ -f "$metainfo" ] || fail "the package has no metainfo /usr/share/metainfo/$id.metainfo.xml"

@@ -39,13 +39,30 @@ folders=(cardandpuzzlegames fightinggames racinggames sportsgames strategygames 
 expected=$(printf '%s\n' quarvella-demo quarvellademo.qvx quarvella.url autorun autorun.sh "${folders[@]}" | LC_ALL=C sort)
 installed=$(cd "$disc" && ls -A | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "the installed disc holds:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
-for file in quarvellademo.qvx quarvella.url autorun autorun.sh; do
+for file in quarvella.url autorun autorun.sh; do
   cmp -s "$disc/$file" "$build/disc/$file" || fail "the installed $file differs from the disc's"
 done
-# Each category folder is the built one, file for file, with every package put in it.
+# Each category folder is the built one, file for file, with every package put in it;
+# a sample package, on the disc a starter of the sample installer in the runtime folder,
+# is installed as the sample installer itself, on the system's libraries.
+starter=$build/disc/quarvellademo.qvx
+sample() {
+  readelf --dynamic "$1" | grep -q 'NEEDED.*libQt6Widgets' || fail "the installed sample package $1 is no sample installer"
+  ! readelf --dynamic "$1" | grep -E 'RPATH|RUNPATH' || fail "the installed sample package $1 has a runpath"
+}
+sample "$disc/quarvellademo.qvx"
 for category in "${folders[@]}"; do
   ls "$disc/$category"/*.[qQ][vV][xX] >/dev/null 2>&1 || fail "no package in the installed $category"
-  diff -r "$build/disc/$category" "$disc/$category" >/dev/null || fail "the installed $category differs from the disc's"
+  [ "$(cd "$build/disc/$category" && ls -A)" = "$(cd "$disc/$category" && ls -A)" ] ||
+    fail "the installed $category holds other files than the disc's"
+  for file in "$build/disc/$category"/*; do
+    installed=$disc/$category/${file##*/}
+    if cmp -s "$file" "$starter"; then
+      sample "$installed"
+    else
+      cmp -s "$file" "$installed" || fail "the installed $installed differs from the disc's"
+    fi
+  done
 done
 # Programs of this machine's architecture stay out of share/.
 elf=$(find "$prefix/share" -type f -exec sh -c 'head -c4 "$1" | grep -q "^.ELF" && echo "$1"' sh {} \;)

@@ -5,7 +5,9 @@
 # cache (what this machine's disk read, with its read-ahead, which may be megabytes at
 # each fault where an optical drive reads 128 KiB), and the disc's pages the launcher
 # touched (its resident pages of the disc's files, what a drive without read-ahead would
-# read). The same for the launcher on the system's libraries: a copy without runpath.
+# read). The disc's starter chooses the system's C library here; the same start on the C
+# library the disc carries, as on an older system; and the launcher on the system's
+# libraries: a copy without runpath.
 # Also the disc's size, in total and for the runtime it carries.
 # Usage: bench/startup/cold-read.sh [build-folder]
 set -euo pipefail
@@ -34,7 +36,7 @@ else
 fi
 # The launcher on the system's libraries, a copy without runpath, read from the same place.
 mkdir "$own"
-cp "$disc/quarvella-demo" "$own/system-launcher"
+cp "$disc/runtime/quarvella-demo" "$own/system-launcher"
 patchelf --remove-rpath "$own/system-launcher"
 [ -z "$mounted" ] || mount -o remount,ro "$mounted"
 places=("$disc")
@@ -50,20 +52,23 @@ touched() {  # resident bytes of the disc's files mapped by process $1
     keep && /^Rss:/ {s += $2 * 1024} END {print s + 0}' "/proc/$1/smaps"
 }
 mib() { awk -v b="$1" 'BEGIN {printf "%.1f MiB", b / 1048576}'; }
-cold_start() {  # label, program
-  local before after pid
+cold_start() {  # label, program and its arguments
+  local label=$1 before after pid
+  shift
   drop
   before=$(cached)
-  (cd "$disc" && exec "$2") 2>/dev/null &
+  (cd "$disc" && exec "$@") 2>/dev/null &
   pid=$!
   timeout 60 xdotool search --sync --onlyvisible --name '^Quarvella Demo Version$' >/dev/null
   sleep 1
   after=$(cached)
-  echo "$1: read into the page cache $(mib $((after - before))), touched $(mib "$(touched "$pid")")"
+  echo "$label: read into the page cache $(mib $((after - before))), touched $(mib "$(touched "$pid")")"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 }
 cold_start "carried runtime " ./quarvella-demo
+cold_start "carried C library" "$disc/runtime/libc/ld-linux-x86-64.so.2" --inhibit-cache --library-path "$disc/runtime/libc" \
+  "$disc/runtime/quarvella-demo"
 cold_start "system libraries" "$own/system-launcher"
 disc=$build/disc
-echo "disc: $(du -sb "$disc" | awk '{printf "%.1f MB", $1 / 1e6}'), of it the runtime: $(du -sb "$disc/runtime" | awk '{printf "%.1f MB", $1 / 1e6}')"
+echo "disc: $(du -sb "$disc" | awk '{printf "%.1f MB", $1 / 1e6}'), of it the runtime: $(du -sb "$disc/runtime" | awk '{printf "%.1f MB", $1 / 1e6}'), of that the C library: $(du -sb "$disc/runtime/libc" | awk '{printf "%.1f MB", $1 / 1e6}')"

@@ -14,6 +14,8 @@
 #   splash has hidden itself (at 7 s) and given back what it held;
 # then the CPU ticks used while idle after that, and where the launcher's instructions to
 # its first frame go that the bare window's do not.
+# With CARRIED=1 also the disc's launcher on the C library it carries, as an older system
+# runs it, against the same bare window.
 # Usage: bench/startup/run.sh [build-folder]   RUNS=n (default 10), BREAKDOWN=0 to skip it
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)
@@ -30,8 +32,8 @@ trap 'rm -rf "$work"' EXIT
 probe=$build/bench/startup/libfirst-frame.so
 programs=(launcher bare)
 declare -A path=([launcher]=$build/disc/quarvella-demo)
-declare -A peer=([launcher]=bare [system]=system-bare)
-if readelf --dynamic "${path[launcher]}" | grep -q RUNPATH; then
+declare -A peer=([launcher]=bare [system]=system-bare [carried]=bare)
+if readelf --dynamic "$build/disc/runtime/quarvella-demo" | grep -q RUNPATH; then
   # The bare window on the disc's runtime: it takes the carried plugins and fonts the
   # way the launcher does, from beside the Qt library it loaded.
   cp "$build/bench/startup/bare-window" "$work/bare-window"
@@ -39,9 +41,17 @@ if readelf --dynamic "${path[launcher]}" | grep -q RUNPATH; then
   path[bare]=$work/bare-window
   # The same launcher on the system's libraries, as an installed copy runs, against the
   # bare window on them.
-  cp "${path[launcher]}" "$work/system-launcher"
+  cp "$build/disc/runtime/quarvella-demo" "$work/system-launcher"
   patchelf --remove-rpath "$work/system-launcher"
   programs+=(system system-bare)
+  # The disc's launcher on the C library it carries, as an older system runs it.
+  if [ -n "${CARRIED:-}" ]; then
+    mkdir "$work/carried-disc"
+    cp "$build/starter/carried-route-starter" "$work/carried-disc/quarvella-demo"
+    ln -s "$build/disc/runtime" "$work/carried-disc/runtime"
+    programs+=(carried)
+    path[carried]=$work/carried-disc/quarvella-demo
+  fi
   path[system]=$work/system-launcher
   path[system-bare]=$build/bench/startup/bare-window
 else
@@ -100,12 +110,15 @@ instructions() {
     cp -a "$build/disc/runtime" "$work/cg-disc/"
     find "$work/cg-disc/runtime" -name '*.so*' -type f -exec \
       objcopy --remove-section=.gnu_debuglink --remove-section=.gnu_debugaltlink {} \;
-    cp "${path[launcher]}" "$work/cg-disc/quarvella-demo"
     cp "$work/bare-window" "$work/cg-disc/bare-window"
     patchelf --set-rpath '$ORIGIN/runtime/lib' "$work/cg-disc/bare-window"
   fi
   case $name in
-    launcher) program=$work/cg-disc/quarvella-demo ;;
+    # Its instructions are the launcher's once the loader has run.
+    carried) return 0 ;;
+    # The launcher proper: callgrind would follow the disc's starter alone, which costs a
+    # few thousand instructions and a start of the system's C library to ask its version.
+    launcher) program=$work/cg-disc/runtime/quarvella-demo ;;
     bare) [ -d "$work/cg-disc" ] && program=$work/cg-disc/bare-window ;;
   esac
   [ -x "$program" ] || program=${path[$name]}
@@ -136,7 +149,11 @@ echo "medians of $runs interleaved starts each (and the fastest); ratio = progra
 printf '%-30s' ""
 for name in "${programs[@]}"; do
   [ -n "${peer[$name]:-}" ] || continue
-  printf '%24s' "$( [ "$name" = launcher ] && echo "disc's launcher" || echo "on system libraries")"
+  case $name in
+  launcher) printf '%24s' "disc's launcher" ;;
+  carried) printf '%24s' "on carried C library" ;;
+  *) printf '%24s' "on system libraries" ;;
+  esac
 done
 echo
 row() {  # label, column, unit, divisor

@@ -64,7 +64,8 @@ foreach(var LAUNCHER QT_PLUGINS PLUGINS OPENED FONTS STAND_INS FONTS_CONF FC_CAC
 endforeach()
 
 # A stale copy would let the search below resolve to itself through the launcher's runpath.
-file(REMOVE_RECURSE ${OUTPUT})
+# The launcher itself lies in the folder too.
+file(REMOVE_RECURSE ${OUTPUT}/lib ${OUTPUT}/plugins ${OUTPUT}/fonts ${OUTPUT}/licences)
 file(MAKE_DIRECTORY ${OUTPUT}/lib ${OUTPUT}/fonts ${OUTPUT}/licences/common-licenses)
 
 set(plugin_files)
@@ -162,38 +163,10 @@ if(failed OR NOT caches)
 endif()
 
 # The licences, as Debian ships them: the copyright file of every package a carried file
-# comes from. On a merged-/usr system a package may have put a library under /lib or
-# under /usr/lib, and the package database knows only that name.
-set(packages)
-foreach(source IN LISTS sources)
-  string(REGEX REPLACE "^/usr/lib/" "/lib/" short ${source})
-  string(REGEX REPLACE "^/lib/" "/usr/lib/" long ${short})
-  execute_process(COMMAND dpkg-query --search ${long} ${short} OUTPUT_VARIABLE out ERROR_QUIET)
-  string(REGEX MATCH "^[^:,]+" package "${out}")
-  if(NOT package)
-    message(FATAL_ERROR "no installed package holds ${source}")
-  endif()
-  list(APPEND packages ${package})
-endforeach()
-list(REMOVE_DUPLICATES packages)
-list(SORT packages)
-foreach(package IN LISTS packages)
-  if(NOT EXISTS /usr/share/doc/${package}/copyright)
-    message(FATAL_ERROR "${package} ships no /usr/share/doc/${package}/copyright")
-  endif()
-  file(COPY_FILE /usr/share/doc/${package}/copyright ${OUTPUT}/licences/${package}.copyright)
-  # Debian's copyright files name the common licences by their place on a Debian system,
-  # which another system may not have: their texts come along.
-  file(STRINGS /usr/share/doc/${package}/copyright lines REGEX "/usr/share/common-licenses/")
-  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" named "${lines}")
-  foreach(licence IN LISTS named)
-    if(EXISTS ${licence})
-      get_filename_component(name ${licence} NAME)
-      file(REAL_PATH ${licence} real)
-      file(COPY_FILE ${real} ${OUTPUT}/licences/common-licenses/${name})
-    endif()
-  endforeach()
-endforeach()
+# comes from.
+include(${CMAKE_CURRENT_LIST_DIR}/licences.cmake)
+owning_packages(packages ${sources})
+copy_licences(${OUTPUT} ${packages})
 
 # The oldest C library that can run the disc: the highest symbol version any carried
 # file asks of it.

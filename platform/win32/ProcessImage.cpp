@@ -1,7 +1,10 @@
 #include "platform/win32/ProcessImage.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -204,4 +207,39 @@ std::optional<ProgramImage> ReadProgramImage(const std::string& path)
     ProgramImage image = ReadProgramImage(fd);
     close(fd);
     return image;
+}
+
+bool LoaderTakesArgv0(const std::string& loader)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Nothing of the launcher's environment may change what the loader says.
+    std::string file = loader;
+    char help[] = "--help";
+    char* argv[] = {file.data(), help, nullptr};
+    char* envp[] = {nullptr};
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, loader.c_str(), &actions, nullptr, argv, envp) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; started && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    while (started && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return said.find("--argv0") != std::string::npos;
 }

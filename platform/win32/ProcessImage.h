@@ -40,3 +40,8 @@ ProgramImage ReadProgramImage(int fd);
 
 // Inspects the file at path; nothing when it cannot be opened for reading.
 std::optional<ProgramImage> ReadProgramImage(const std::string& path);
+
+// Whether the dynamic loader at path takes the option that sets the first argument of the
+// program it runs (--argv0, which loaders of C libraries older than 2.33 take for the
+// program's name). The loader itself is asked, by the help it prints.
+bool LoaderTakesArgv0(const std::string& loader);

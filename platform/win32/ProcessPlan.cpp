@@ -157,9 +157,13 @@ std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, cons
             plan.argv.push_back(*image.argument);
         plan.argv.push_back(*found);
     } else if (image.kind == ImageKind::Elf && !image.interpreter.empty()) {
-        // The program keeps the first argument the kernel would have given it.
+        // The program keeps the first argument the kernel would have given it, where the
+        // loader can give it one; an older loader gives it the path it is named by.
         plan.file = image.interpreter;
-        plan.argv = {image.interpreter, "--argv0", SpelledAsFound(line->program, *found), AsLoaderOperand(*found)};
+        plan.argv = {image.interpreter};
+        if (LoaderTakesArgv0(image.interpreter))
+            plan.argv.insert(plan.argv.end(), {"--argv0", SpelledAsFound(line->program, *found)});
+        plan.argv.push_back(AsLoaderOperand(*found));
     } else if (image.kind == ImageKind::Elf) {
         return Refusal{"not permitted: no execute right, and the program names no loader"};
     } else {

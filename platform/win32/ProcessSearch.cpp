@@ -90,9 +90,20 @@ std::string SpelledAsFound(std::string_view program, std::string_view found)
 
 namespace {
 
-// The file that holds the launcher's own code. Started through the dynamic loader (from
-// a medium without execute bits) the process's program is the loader, so the mapping
-// that holds this very function names the launcher; /proc/self/exe serves otherwise.
+std::string ReadLink(const std::string& link)
+{
+    char target[PATH_MAX];
+    ssize_t n = readlink(link.c_str(), target, sizeof target);
+    return n > 0 && n < static_cast<ssize_t>(sizeof target) ? std::string(target, static_cast<std::size_t>(n))
+                                                            : std::string();
+}
+
+// The file that holds the launcher's own code. Started through a dynamic loader (from a
+// medium without execute bits, or on the C library the disc carries) the process's
+// program is the loader, so the mapping that holds this very function names the
+// launcher. Its name is read from the mapping's own link, which holds the name's bytes
+// as they are: the memory map's text escapes some, a newline among them. /proc/self/exe
+// serves where the mapping is not found.
 std::string OwnProgramFile()
 {
     const auto here = reinterpret_cast<std::uintptr_t>(&OwnProgramFile);
@@ -101,16 +112,33 @@ std::string OwnProgramFile()
         std::istringstream fields(line);
         std::uintptr_t from = 0, to = 0;
         char dash = 0;
-        std::string perms, offset, device, inode;
-        fields >> std::hex >> from >> dash >> to >> perms >> offset >> device >> inode;
-        std::size_t path = line.find('/');
-        if (fields && from <= here && here < to && path != std::string::npos)
-            return line.substr(path);
+        fields >> std::hex >> from >> dash >> to;
+        if (fields && from <= here && here < to) {
+            std::string file = ReadLink("/proc/self/map_files/" + line.substr(0, line.find(' ')));
+            if (!file.empty())
+                return file;
+            break;
+        }
     }
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self);
-    return n > 0 && n < static_cast<ssize_t>(sizeof self) ? std::string(self, static_cast<std::size_t>(n))
-                                                          : std::string();
+    return ReadLink("/proc/self/exe");
+}
+
+// The folder the program the user started lies in. The disc's launcher lies in the disc's
+// runtime folder, beside the libraries it carries, and the disc's starter of the same
+// name at the root, beside the packages, is what the user started.
+std::string OwnFolder(const std::string& self)
+{
+    std::size_t slash = self.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    std::string folder = self.substr(0, slash == 0 ? 1 : slash);
+    const std::string runtime = "/runtime";
+    if (folder.size() > runtime.size() && folder.ends_with(runtime)) {
+        std::string root = folder.substr(0, folder.size() - runtime.size());
+        if (IsRegularFile(root + self.substr(slash)))
+            return root;
+    }
+    return folder;
 }
 
 }  // namespace
@@ -118,10 +146,7 @@ std::string OwnProgramFile()
 SearchPlaces CurrentSearchPlaces()
 {
     SearchPlaces places;
-    std::string self = OwnProgramFile();
-    std::size_t slash = self.rfind('/');
-    if (slash != std::string::npos)
-        places.ownFolder = self.substr(0, slash == 0 ? 1 : slash);
+    places.ownFolder = OwnFolder(OwnProgramFile());
     if (const char* path = std::getenv("PATH"))
         places.path = path;
     return places;

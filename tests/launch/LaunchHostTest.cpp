@@ -59,6 +59,19 @@ HostRun RunHost(const fs::path& hostCopy, const fs::path& cwd, const std::vector
     return run;
 }
 
+// A folder for one run of the stand-in launcher: its records go to records/, it runs in
+// cwd/, and PATH names only path/ while the folder lives.
+struct SearchFolder {
+    SearchFolder()
+    {
+        fs::create_directories(dir / "records");
+        fs::create_directories(dir / "cwd");
+    }
+    TempDir dir;
+    ScopedEnv records{"QUARVELLA_RECORD_DIR", (dir / "records").c_str()};
+    ScopedEnv path{"PATH", (dir / "path").c_str()};
+};
+
 TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
 {
     struct Case {
@@ -110,11 +123,8 @@ TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
-        ScopedEnv path("PATH", (dir / "path").c_str());
-        fs::create_directories(dir / "records");
-        fs::create_directories(dir / "cwd");
+        SearchFolder folder;
+        const TempDir& dir = folder.dir;
         CopyProgram(host, dir / "own/host");
         for (const std::string& f : c.files) {
             if (f.back() == '/')
@@ -138,23 +148,55 @@ TEST(LaunchFromDisc, NamesInAnyCaseAreFoundNextToTheLauncherFirst)
     }
 }
 
-TEST(LaunchFromDisc, ALauncherStartedThroughTheLoaderStillLooksBesideItselfFirst)
+// Whatever way the launcher was started, and whatever bytes its folder's name holds, it
+// looks for packages beside what the user started first: its own file, or the disc's
+// starter at the root when the launcher lies in the disc's runtime folder. A decoy in
+// the current folder, and one beside the launcher in the runtime folder, catch the search
+// that goes elsewhere.
+TEST(LaunchFromDisc, TheLauncherLooksBesideWhatTheUserStartedFirst)
 {
-    TempDir dir;
-    ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
-    ScopedEnv path("PATH", (dir / "path").c_str());
-    fs::create_directories(dir / "records");
-    fs::create_directories(dir / "cwd");
-    CopyProgram(host, dir / "disc/host", false);
-    CopyProgram(recorder, dir / "disc/quarvellademo.qvx");
-    std::string loader = ReadProgramImage((dir / "disc/host").string())->interpreter;
-    ASSERT_FALSE(loader.empty());
+    struct Case {
+        const char* what;
+        const char* launcher;  // the launcher's copy, under the test's folder
+        const char* starter;   // a file beside the runtime folder, or nullptr
+        bool throughLoader;
+        const char* package;  // where the package must be found
+    };
+    const Case cases[] = {
+        {"through the loader", "disc/host", nullptr, true, "disc/quarvellademo.qvx"},
+        {"a folder whose name ends in a newline", "disc\n/host", nullptr, false, "disc\n/quarvellademo.qvx"},
+        {"through the loader from a folder ending in a newline", "disc\n/host", nullptr, true,
+         "disc\n/quarvellademo.qvx"},
+        {"in the disc's runtime folder", "disc/runtime/host", "disc/host", false, "disc/quarvellademo.qvx"},
+        {"in the runtime folder, through the loader", "disc/runtime/host", "disc/host", true, "disc/quarvellademo.qvx"},
+        {"in a folder named runtime with no starter beside it", "disc/runtime/host", nullptr, false,
+         "disc/runtime/quarvellademo.qvx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchFolder folder;
+        const TempDir& dir = folder.dir;
+        CopyProgram(host, dir / c.launcher, !c.throughLoader);
+        if (c.starter)
+            WriteFile(dir / c.starter, "", false);
+        for (const fs::path& decoy :
+             {dir / "cwd/quarvellademo.qvx", (dir / c.launcher).parent_path() / "quarvellademo.qvx"})
+            CopyProgram(recorder, decoy);
+        CopyProgram(recorder, dir / c.package);
+        std::vector<std::string> loader;
+        if (c.throughLoader) {
+            loader.push_back(ReadProgramImage((dir / c.launcher).string())->interpreter);
+            ASSERT_FALSE(loader[0].empty());
+        }
 
-    HostRun run = RunHost(dir / "disc/host", dir / "cwd", {"quarvellademo.qvx"}, {loader});
-    ASSERT_EQ(run.started.size(), 1u);
-    ASSERT_NE(run.started[0], 0) << "the package beside the launcher was not found";
-    std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
-    EXPECT_EQ(found[run.started[0]].One("exe"), (dir / "disc/quarvellademo.qvx").string());
+        HostRun run = RunHost(dir / c.launcher, dir / "cwd", {"quarvellademo.qvx"}, loader);
+        ASSERT_EQ(run.started.size(), 1u);
+        ASSERT_NE(run.started[0], 0) << "no package was found";
+        std::map<pid_t, Record> found = WaitForRecords(dir / "records", 1);
+        // A record holds a line per item: a name with a newline reads up to it.
+        const std::string package = (dir / c.package).string();
+        EXPECT_EQ(found[run.started[0]].One("exe"), package.substr(0, package.find('\n')));
+    }
 }
 
 TEST(LaunchFromDisc, AStartedProgramOutlivesTheLauncher)

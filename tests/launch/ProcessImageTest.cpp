@@ -101,4 +101,23 @@ TEST(ProcessImage, ReadsAFileFromDisc)
     EXPECT_EQ(Describe(*ReadProgramImage((dir / "script").string())), "Script [/bin/sh] [-e]");
 }
 
+// The loader is asked, not judged by its version: stand-ins that print a loader's help
+// with and without the option, one that prints nothing, and this system's own loader.
+TEST(ProcessImage, AsksTheLoaderWhetherItTakesTheFirstArgument)
+{
+    TempDir dir;
+    WriteFile(dir / "new", "#!/bin/sh\necho \"  --argv0 STRING        set argv[0] to STRING before running\"\n", true);
+    WriteFile(dir / "old", "#!/bin/sh\necho \"--help: error while loading shared libraries\" >&2; exit 127\n", true);
+    // Asked with nothing of the caller's environment.
+    WriteFile(dir / "env", "#!/bin/sh\n[ -z \"$ARGV0\" ] || echo --argv0\n", true);
+    ScopedEnv argv0("ARGV0", "--argv0");
+    EXPECT_TRUE(LoaderTakesArgv0((dir / "new").string()));
+    EXPECT_FALSE(LoaderTakesArgv0((dir / "old").string()));
+    EXPECT_FALSE(LoaderTakesArgv0((dir / "env").string()));
+    EXPECT_FALSE(LoaderTakesArgv0((dir / "missing").string()));
+    const std::optional<ProgramImage> self = ReadProgramImage("/proc/self/exe");
+    ASSERT_TRUE(self && !self->interpreter.empty());
+    EXPECT_TRUE(LoaderTakesArgv0(self->interpreter)) << "this system's C library is 2.33 or newer";
+}
+
 }  // namespace
