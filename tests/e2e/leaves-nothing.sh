@@ -35,12 +35,15 @@ trap 'kill "$silent" 2>/dev/null; pkill -KILL -U "$user" 2>/dev/null || true; rm
 for _ in $(seq 100); do [ -S "$work/silent-bus" ] && break; sleep 0.05; done
 chmod 777 "$work/silent-bus"
 
-# The launcher from a folder of its own, beside the disc's runtime, whose featured
-# package records the environment it was started with.
-mkdir -m 755 "$work/disc" "$work/records"
+# The disc's starter and launcher in a folder of their own, beside the rest of the
+# disc's runtime, whose featured package records the environment it was started with.
+# The launcher takes for the disc the folder it lies in itself, so it is a copy, not a link.
+mkdir -m 755 "$work/disc" "$work/disc/runtime" "$work/records"
 chmod 777 "$work/records"
 cp "$disc/quarvella-demo" "$work/disc/"
-ln -s "$disc/runtime" "$work/disc/runtime"
+ln -s "$disc/runtime"/* "$work/disc/runtime/"
+rm "$work/disc/runtime/quarvella-demo"
+cp "$disc/runtime/quarvella-demo" "$work/disc/runtime/"
 launcher=$work/disc/quarvella-demo
 
 fail=0
