@@ -1,4 +1,5 @@
 // The launcher's entry point. Its arguments are ignored: the disc is always the same.
+#include <QThreadPool>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -9,6 +10,22 @@
 #include "app/Startup.h"
 #include "platform/vcl/Application.h"
 #include "platform/win32/ProcessSpawn.h"
+
+namespace {
+
+// Qt spreads a large fill over the threads of its global pool, and each new thread makes
+// an event loop of its own, which ends the program when no descriptor is left for it.
+// A pool of one thread, made now while descriptors are at hand and never let go, makes
+// no thread later, however many files the launcher's user is allowed.
+void KeepOnePaintingThread()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->start([] {});
+}
+
+}  // namespace
 
 int main(int, char** argv)
 {
@@ -35,5 +52,6 @@ int main(int, char** argv)
     std::optional<PlatformLoadGuard> guard(std::in_place, display.platform);
     TApplication app(qtArgc, qtArgv.data());
     guard.reset();
+    KeepOnePaintingThread();
     return LauncherMain();
 }
