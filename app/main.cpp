@@ -16,7 +16,7 @@ namespace {
 // Qt spreads a large fill over the threads of its global pool, and each new thread makes
 // an event loop of its own, which ends the program when no descriptor is left for it.
 // A pool of one thread, made now while descriptors are at hand and never let go, makes
-// no thread later, however many files the launcher's user is allowed.
+// no thread later, when a limit on open files may have left none.
 void KeepOnePaintingThread()
 {
     QThreadPool* pool = QThreadPool::globalInstance();
