@@ -135,6 +135,9 @@ TEST_F(FolderReaderTest, AFolderThatCannotBeReadSaysWhy)
 // process goes on; a generous room reads the folder through.
 TEST_F(FolderReaderTest, ListingEndsWithTheReasonWhenMemoryRunsOut)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#endif
     constexpr int files = 50000;
     const std::string stem(200, 'n');
     for (int i = 0; i < files; ++i) {

@@ -245,10 +245,20 @@ TEST(LaunchFromDisc, AFileThatCannotBeLookedAtIsRefusedForTheSystemsReason)
         {"no descriptor left", {}, "1", "pkg.qvx", "too many open files"},
         {"a folder this user may read but not search", asNobody, nullptr, "locked/pkg.qvx", "not permitted"},
     };
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks want descriptors, and say so.
+    const bool sanitized = true;
+#else
+    const bool sanitized = false;
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.prefix.empty() && (geteuid() != 0 || access(setpriv, X_OK) != 0)) {
             std::cerr << "skipped (" << c.what << "): needs root and setpriv, to start the launcher as nobody\n";
+            continue;
+        }
+        if (c.fewFiles && sanitized) {
+            std::cerr << "skipped (" << c.what << "): the sanitizers need descriptors of their own\n";
             continue;
         }
         TempDir dir;
