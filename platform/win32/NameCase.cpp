@@ -24,6 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr auto kFresh = std::chrono::seconds(3);
+// Enough for the names of a folder of a few million files; the answers are small.
+constexpr std::size_t kKeptBytes = 64 << 20;
+constexpr std::size_t kKeptAnswers = 64;
+
 // The names in a folder that differ from a name only in case, itself included where it
 // is there, in byte order.
 using Variants = std::function<std::vector<std::string>(const std::string& folder, std::string_view name)>;
@@ -164,15 +169,6 @@ std::string SpelledAsOnDisk(std::string_view path)
     return FindInAnyCase(path).value_or(std::string(path));
 }
 
-namespace {
-
-constexpr auto kFresh = std::chrono::seconds(3);
-// Enough for the names of a folder of a few million files; the answers are small.
-constexpr std::size_t kKeptBytes = 64 << 20;
-constexpr std::size_t kKeptAnswers = 64;
-
-}  // namespace
-
 struct FolderMemory::State {
     struct Folder {
         FolderStamp stamp;
@@ -247,9 +243,11 @@ std::vector<std::string> FolderMemory::Variants(const std::string& folder, std::
 std::optional<std::string> FolderMemory::Find(std::string_view path)
 {
     const std::string asked(path);
+    if (asked.empty())
+        return std::nullopt;
     // A path that exists as given is itself, whatever was found before.
-    if (asked.empty() || Exists(asked))
-        return asked.empty() ? std::nullopt : std::optional(asked);
+    if (Exists(asked))
+        return asked;
     {
         std::lock_guard lock(state_->mutex);
         state_->Forget(Clock::now());

@@ -141,9 +141,13 @@ TEST_F(NameCase, AMemoryOfFoldersReadsEachOnce)
     };
     for (const Step& s : steps)
         EXPECT_EQ(memory.Find(At(s.typed)), s.onDisk ? std::optional(At(*s.onDisk)) : std::nullopt) << s.typed;
-    std::vector<std::string> once = read;
+    // The folders above the fixture's change as other programs come and go beside it.
+    std::vector<std::string> once;
+    std::copy_if(read.begin(), read.end(), std::back_inserter(once),
+                 [&](const std::string& f) { return f.starts_with(dir_.Path().string()); });
     std::sort(once.begin(), once.end());
-    EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end()) << "a folder was read twice";
+    auto twice = std::adjacent_find(once.begin(), once.end());
+    EXPECT_EQ(twice, once.end()) << *twice << " was read twice";
 
     // A name that comes is seen at once: the folder's time of change moved.
     read.clear();
