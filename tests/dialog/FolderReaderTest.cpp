@@ -130,10 +130,11 @@ TEST_F(FolderReaderTest, AFolderThatCannotBeReadSaysWhy)
     }
 }
 
-// The listing's threads under an address space that runs out: no room to start them, or
-// room for them but not for the folder's names. The listing ends with the reason and the
-// process goes on; a generous room reads the folder through.
-TEST_F(FolderReaderTest, ListingEndsWithTheReasonWhenMemoryRunsOut)
+// The listing under limits that run out: no room to start its threads, room for them but
+// not for the folder's names, no descriptor to open the folder with. The listing ends
+// with the reason, which the dialog shows, and the process goes on; a generous room
+// reads the folder through.
+TEST_F(FolderReaderTest, ListingEndsWithTheReasonWhenALimitIsReached)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
@@ -149,11 +150,13 @@ TEST_F(FolderReaderTest, ListingEndsWithTheReasonWhenMemoryRunsOut)
     struct {
         const char* what;
         const char* room;  // mebibytes
+        bool noFiles;      // no descriptor left to open the folder with
         int error;
     } cases[] = {
-        {"no room for the threads", "0", EAGAIN},
-        {"room for the threads, not for the names", "24", ENOMEM},
-        {"room for all", "512", 0},
+        {"no room for the threads", "0", false, EAGAIN},
+        {"room for the threads, not for the names", "24", false, ENOMEM},
+        {"no descriptor left", "512", true, EMFILE},
+        {"room for all", "512", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,8 +164,8 @@ TEST_F(FolderReaderTest, ListingEndsWithTheReasonWhenMemoryRunsOut)
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string host = LISTING_HOST_PATH, folder = dir_.string(), room = c.room;
-        char* argv[] = {host.data(), folder.data(), room.data(), nullptr};
+        std::string host = LISTING_HOST_PATH, folder = dir_.string(), room = c.room, noFiles = "no-files";
+        char* argv[] = {host.data(), folder.data(), room.data(), c.noFiles ? noFiles.data() : nullptr, nullptr};
         pid_t pid = -1;
         ASSERT_EQ(posix_spawn(&pid, host.c_str(), &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
