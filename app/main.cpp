@@ -1,6 +1,8 @@
 // The launcher's entry point. Its arguments are ignored: the disc is always the same.
+#include <sys/resource.h>
 #include <QThreadPool>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,17 @@ void KeepOnePaintingThread()
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
     pool->start([] {});
+}
+
+// On X, Qt shares each window's pixels with the server through a descriptor of its own,
+// and when it gets none it waits for the server forever. Held to a few open files, the
+// launcher sends them over the display connection instead, which needs no descriptor;
+// the packages it starts get the environment as it was before this.
+void ShareNoMemoryWhenFilesAreFew()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 64)
+        setenv("QT_XCB_NO_MITSHM", "1", 0);
 }
 
 }  // namespace
@@ -49,6 +62,7 @@ int main(int, char** argv)
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     UseCarriedRuntime();
+    ShareNoMemoryWhenFilesAreFew();
     std::optional<PlatformLoadGuard> guard(std::in_place, display.platform);
     TApplication app(qtArgc, qtArgv.data());
     guard.reset();
