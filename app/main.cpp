@@ -15,27 +15,34 @@
 
 namespace {
 
+// Whether the launcher is held to so few open files that it may run out of them: it holds
+// some ten of its own, and another for each package while it runs. The two measures
+// below cost a little at start and matter only then.
+bool FewFilesAllowed()
+{
+    rlimit files{};
+    return getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 64;
+}
+
+// On X, Qt shares each window's pixels with the server through a descriptor of its own,
+// and when it gets none it waits for the server forever: the pixels go over the display
+// connection instead, which needs none. The packages the launcher starts get the
+// environment as it was before this.
+void ShareNoMemoryWithTheDisplay()
+{
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
+}
+
 // Qt spreads a large fill over the threads of its global pool, and each new thread makes
 // an event loop of its own, which ends the program when no descriptor is left for it.
 // A pool of one thread, made now while descriptors are at hand and never let go, makes
-// no thread later, when a limit on open files may have left none.
+// no thread later.
 void KeepOnePaintingThread()
 {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
     pool->start([] {});
-}
-
-// On X, Qt shares each window's pixels with the server through a descriptor of its own,
-// and when it gets none it waits for the server forever. Held to a few open files, the
-// launcher sends them over the display connection instead, which needs no descriptor;
-// the packages it starts get the environment as it was before this.
-void ShareNoMemoryWhenFilesAreFew()
-{
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 64)
-        setenv("QT_XCB_NO_MITSHM", "1", 0);
 }
 
 }  // namespace
@@ -62,10 +69,13 @@ int main(int, char** argv)
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     UseCarriedRuntime();
-    ShareNoMemoryWhenFilesAreFew();
+    const bool fewFiles = FewFilesAllowed();
+    if (fewFiles)
+        ShareNoMemoryWithTheDisplay();
     std::optional<PlatformLoadGuard> guard(std::in_place, display.platform);
     TApplication app(qtArgc, qtArgv.data());
     guard.reset();
-    KeepOnePaintingThread();
+    if (fewFiles)
+        KeepOnePaintingThread();
     return LauncherMain();
 }
