@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 // A folder as it is now: which one, and when a name in it last came or went.
 struct FolderStamp {
     dev_t device;
     ino_t inode;
     timespec changed;
-    bool operator==(const FolderStamp& o) const
-    {
-        return device == o.device && inode == o.inode && changed.tv_sec == o.changed.tv_sec
-               && changed.tv_nsec == o.changed.tv_nsec;
-    }
+    auto Key() const { return std::tuple(device, inode, changed.tv_sec, changed.tv_nsec); }
+    bool operator==(const FolderStamp& o) const { return Key() == o.Key(); }
+    bool operator<(const FolderStamp& o) const { return Key() < o.Key(); }
 };
 
 namespace {
@@ -171,7 +171,6 @@ std::string SpelledAsOnDisk(std::string_view path)
 
 struct FolderMemory::State {
     struct Folder {
-        FolderStamp stamp;
         std::shared_ptr<const std::string> names;  // each closed by a NUL
         Clock::time_point read;                    // when the reading ended
     };
@@ -193,16 +192,18 @@ struct FolderMemory::State {
     // Oldest first, and none older than a few seconds.
     void Forget(Clock::time_point now)
     {
-        while (!folders.empty() && (now - folders.front().read >= kFresh || bytes > kKeptBytes)) {
-            bytes -= folders.front().names->size();
-            folders.pop_front();
+        while (!order.empty() && (now - folders.at(order.front()).read >= kFresh || bytes > kKeptBytes)) {
+            bytes -= folders.at(order.front()).names->size();
+            folders.erase(order.front());
+            order.pop_front();
         }
         while (!answers.empty() && (now - answers.front().when >= kFresh || answers.size() > kKeptAnswers))
             answers.pop_front();
     }
 
     std::mutex mutex;
-    std::deque<Folder> folders;
+    std::map<FolderStamp, Folder> folders;
+    std::deque<FolderStamp> order;  // oldest first
     std::size_t bytes = 0;
     std::deque<Answer> answers;
 };
@@ -222,9 +223,8 @@ std::vector<std::string> FolderMemory::Variants(const std::string& folder, std::
     {
         std::lock_guard lock(state_->mutex);
         state_->Forget(Clock::now());
-        for (const State::Folder& f : state_->folders)
-            if (f.stamp == *stamp)
-                names = f.names;
+        if (auto f = state_->folders.find(*stamp); f != state_->folders.end())
+            names = f->second.names;
     }
     if (!names) {
         // Read without holding others up: two threads that ask at once read twice.
@@ -233,8 +233,11 @@ std::vector<std::string> FolderMemory::Variants(const std::string& folder, std::
             kept.append(n).push_back('\0');
         names = std::make_shared<const std::string>(std::move(kept));
         std::lock_guard lock(state_->mutex);
-        state_->folders.push_back({*stamp, names, Clock::now()});
-        state_->bytes += names->size();
+        // Another thread may have read it meanwhile; its names serve as well.
+        if (state_->folders.emplace(*stamp, State::Folder{names, Clock::now()}).second) {
+            state_->order.push_back(*stamp);
+            state_->bytes += names->size();
+        }
         state_->Forget(Clock::now());
     }
     return VariantsAmong(*names, name);
@@ -268,5 +271,6 @@ void FolderMemory::ForgetNames()
 {
     std::lock_guard lock(state_->mutex);
     state_->folders.clear();
+    state_->order.clear();
     state_->bytes = 0;
 }
