@@ -105,17 +105,16 @@ std::string ReasonOf(int error)
     }
 }
 
-// Why the search found no program: something of its name that is none, else what the
-// system said of the first name it would not look at, such as one inside a folder this
-// user may read but not search.
+// Why the search found no program: something of its name that is none; else, for the
+// one file a path names, what the system said of it, such as that it lies in a folder
+// this user may read but not search. A search through several places found nothing.
 std::string NotFound(const std::vector<std::string>& candidates)
 {
     if (NamesSomething(candidates))
         return "not a program";
     struct stat st;
-    for (const std::string& c : candidates)
-        if (stat(c.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR)
-            return ReasonOf(errno);
+    if (candidates.size() == 1 && stat(candidates.front().c_str(), &st) != 0)
+        return ReasonOf(errno);
     return "missing";
 }
 
