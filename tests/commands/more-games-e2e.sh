@@ -33,7 +33,16 @@ cp "$recorder" "$package"
 export QUARVELLA_RECORD_DIR="$work/records"
 
 cd "$disc"
-(if [ -n "$most" ]; then ulimit -n "$most"; fi && exec ./quarvella-demo) &
+held_to_most() {
+  # Only 0 to 2 go with it, so that the most counts the same wherever the test runs.
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+  done
+  ulimit -n "$most"
+  exec ./quarvella-demo
+}
+if [ -n "$most" ]; then held_to_most & else ./quarvella-demo & fi
 launcher=$!
 
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quarvella Demo Version$' | head -n1)
