@@ -89,16 +89,21 @@ fi
 echo "started $exe"
 [ -n "$most" ] || exit 0
 
-xdotool key alt+f
-sleep 0.3
-xdotool key Down Return
-for _ in $(seq 200); do
-  kill -0 "$launcher" 2>/dev/null || { echo "FAIL: the launcher ended as the category dialog opened" >&2; exit 1; }
-  xdotool search --onlyvisible --name '^Select a card or puzzle game to Install$' >/dev/null && break
-  sleep 0.1
+# A loaded machine may open the menu after the keys meant for it: then the menu is
+# closed and asked for again.
+category='^Select a card or puzzle game to Install$'
+for _ in 1 2 3; do
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key Down Return
+  for _ in $(seq 50); do
+    kill -0 "$launcher" 2>/dev/null || { echo "FAIL: the launcher ended as the category dialog opened" >&2; exit 1; }
+    xdotool search --onlyvisible --name "$category" >/dev/null && break 2
+    sleep 0.1
+  done
+  xdotool key Escape Escape
 done
-xdotool search --onlyvisible --name '^Select a card or puzzle game to Install$' >/dev/null ||
-  { echo "FAIL: the category dialog did not open" >&2; exit 1; }
+xdotool search --onlyvisible --name "$category" >/dev/null || { echo "FAIL: the category dialog did not open" >&2; exit 1; }
 xdotool key Escape
 sleep 0.5
 if ! kill -0 "$launcher" 2>/dev/null; then
