@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include "platform/win32/FolderModel.h"
+#include "platform/win32/NameCase.h"
 #include "platform/win32/ReturnAddress.h"
 
 namespace {
@@ -567,9 +568,11 @@ std::optional<openfile::Choice> ShowAndWait(const openfile::Request& request, HW
 std::optional<openfile::Choice> ShowFileOpenDialog(const openfile::Request& request, HWND owner)
 {
     std::optional<openfile::Choice> choice = ShowAndWait(request, owner);
-    // A large folder's list was built partly on the listing's thread, whose allocator
-    // keeps what it freed for that thread: give back to the system what the dialog no
-    // longer holds.
+    // The names its look-ups read are of no more use: the start that follows needs only
+    // their answers. A large folder's list was built partly on the listing's thread,
+    // whose allocator keeps what it freed for that thread: give back to the system what
+    // the dialog no longer holds.
+    ForgetFolderNames();
     malloc_trim(0);
     return choice;
 }

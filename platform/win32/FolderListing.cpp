@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/win32/ReturnAddress.h"
@@ -24,6 +26,20 @@ constexpr std::size_t kMostEntries = 32768;
 constexpr auto kFirstTime = std::chrono::milliseconds(20);
 // A slow medium still shows progress this often.
 constexpr auto kPublishEvery = std::chrono::milliseconds(150);
+
+// Starts work on a thread of its own, or says why it could not, as an errno value.
+template <typename Work>
+int StartThread(Work work)
+{
+    try {
+        std::thread(std::move(work)).detach();
+        return 0;
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
 
 }  // namespace
 
@@ -60,7 +76,8 @@ struct FolderListing::Shared {
     // From the sorting to the user interface.
     Progress pending;
     bool pendingWaiting = false;
-    bool gone = false;  // the listing was dropped
+    bool gone = false;   // the listing was dropped
+    bool ended = false;  // the sorting gave up: nobody takes what is read any more
 
     // Sorts the fresh rows and merges them into the name order of all rows, noting
     // where each went. Only the fresh rows are handed over; the order stays here.
@@ -90,8 +107,8 @@ struct FolderListing::Shared {
     {
         std::unique_lock lock(mutex);
         if (last)
-            changed.wait(lock, [&] { return !batchWaiting || gone; });
-        if (batchWaiting || gone)
+            changed.wait(lock, [&] { return !batchWaiting || gone || ended; });
+        if (batchWaiting || gone || ended)
             return false;
         batch = std::move(fresh);
         batchWaiting = true;
@@ -103,7 +120,25 @@ struct FolderListing::Shared {
         return true;
     }
 
+    // A folder too large for the memory left ends its listing with that reason, as a
+    // folder that cannot be read does; the rows handed over so far stay.
     void Read(const std::string& folder, std::vector<std::string> masks)
+    {
+        try {
+            ReadRows(folder, std::move(masks));
+        } catch (const std::bad_alloc&) {
+            MappedVector<ListedRow> none;
+            Hand(none, true, ENOMEM);
+        }
+    }
+
+    bool Ended()
+    {
+        std::lock_guard lock(mutex);
+        return gone || ended;
+    }
+
+    void ReadRows(const std::string& folder, std::vector<std::string> masks)
     {
         FolderReader reader(folder, std::move(masks));
         MappedVector<ListedRow> fresh;
@@ -112,7 +147,7 @@ struct FolderListing::Shared {
         int why = 0;
         const auto started = Clock::now();
         auto published = started;
-        while (!address->Dropped()) {
+        while (!address->Dropped() && !Ended()) {
             FolderReader::Step step = reader.Next(entry);
             if (step == FolderReader::Step::Listed) {
                 std::uint32_t text = names->Add(entry.folder, entry.name);
@@ -143,6 +178,37 @@ struct FolderListing::Shared {
 
     void Sort(FolderListing* listing)
     {
+        try {
+            SortRows(listing);
+        } catch (const std::bad_alloc&) {
+            Give(listing, {}, {}, true, ENOMEM);
+        }
+    }
+
+    // Hands the user interface what was sorted, once it took what it had; false when
+    // the listing was dropped meanwhile. The last one also ends the reading.
+    bool Give(FolderListing* listing, MappedVector<ListedRow> rows, MappedVector<std::uint32_t> places, bool last,
+              int why)
+    {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !pendingWaiting || gone; });
+            if (gone)
+                return false;
+            pending.rows = std::move(rows);
+            pending.places = std::move(places);
+            pending.finished = last;
+            pending.error = why;
+            pendingWaiting = true;
+            ended = ended || last;
+        }
+        changed.notify_all();
+        address->Post([listing] { emit listing->Arrived(); });
+        return true;
+    }
+
+    void SortRows(FolderListing* listing)
+    {
         MappedVector<std::uint32_t> byName;  // every row handed over, in name order
         for (bool last = false; !last;) {
             MappedVector<ListedRow> rows;
@@ -160,18 +226,8 @@ struct FolderListing::Shared {
             changed.notify_all();
             MappedVector<std::uint32_t> places;
             Merge(rows, byName, places);
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return !pendingWaiting || gone; });
-                if (gone)
-                    return;
-                pending.rows = std::move(rows);
-                pending.places = std::move(places);
-                pending.finished = last;
-                pending.error = why;
-                pendingWaiting = true;
-            }
-            address->Post([listing] { emit listing->Arrived(); });
+            if (!Give(listing, std::move(rows), std::move(places), last, why))
+                return;
         }
     }
 };
@@ -181,11 +237,18 @@ FolderListing::FolderListing(const std::string& folder, std::vector<std::string>
 {
     shared_->address = ReturnAddress::Of(this);
     // Nobody waits for the threads: they hold what they use, and the folder is closed
-    // when the reading ends.
-    std::thread([shared = shared_, folder, masks = std::move(masks)]() mutable {
-        shared->Read(folder, std::move(masks));
-    }).detach();
-    std::thread([shared = shared_, this] { shared->Sort(this); }).detach();
+    // when the reading ends. Without room for them the listing ends before it began.
+    if (int why = StartThread([shared = shared_, this] { shared->Sort(this); })) {
+        shared_->pending.finished = true;
+        shared_->pending.error = why;
+        return;
+    }
+    if (int why = StartThread([shared = shared_, folder, masks = std::move(masks)]() mutable {
+            shared->Read(folder, std::move(masks));
+        })) {
+        MappedVector<ListedRow> none;
+        shared_->Hand(none, true, why);
+    }
 }
 
 FolderListing::~FolderListing()

@@ -7,9 +7,11 @@
 // fixed names are made of, and folding them keeps every name the same length, so a path
 // spelled as on disk is exactly as long as the path typed.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The letter in lower case; every other byte as it is.
@@ -33,12 +35,40 @@ std::vector<std::string> ReadFolderNames(const std::string& folder);
 // "racing" beside each other, "Racing/x.qvx" is found in the second. A folder is read
 // only where the names as typed lead nowhere, so a path that exists costs one look-up.
 //
-// Without a reader of its own, the file system is read, and what a folder held is
-// remembered for a few seconds while the folder stays as it was: the dialog looks a
-// typed name up away from the user interface, and the start that follows on it finds
-// the answer without reading a huge folder again.
+// Without a reader of its own, the file system is read through the program's one
+// FolderMemory: the dialog looks a typed name up away from the user interface, and the
+// start that follows on it finds the answer without reading a folder again.
 std::optional<std::string> FindInAnyCase(std::string_view path);
 std::optional<std::string> FindInAnyCase(std::string_view path, const FolderNames& names);
+// Lets go of the names that the program's FolderMemory keeps, a few megabytes for a
+// huge folder, and keeps the answers: for when the look-ups that share them are over.
+void ForgetFolderNames();
 
 // The path spelled as on disk where it exists in some case, else as it is.
 std::string SpelledAsOnDisk(std::string_view path);
+
+// What folders held moments ago, and the paths found in them, so that no look-up reads a
+// folder twice and a path just looked up is answered at once. A folder's names hold
+// while its time of last change is the same, since that moves whenever a name comes or
+// goes; and, as some media keep that time coarsely, only for a few seconds after the
+// reading ended, as does the answer for a path. Safe to use from several threads.
+struct FolderStamp;
+class FolderMemory {
+public:
+    explicit FolderMemory(FolderNames read = ReadFolderNames);
+    ~FolderMemory();
+    FolderMemory(const FolderMemory&) = delete;
+    FolderMemory& operator=(const FolderMemory&) = delete;
+
+    std::optional<std::string> Find(std::string_view path);
+    void ForgetNames();
+
+private:
+    struct State;
+    // The names in folder that differ from name only in case, and the folder as it was.
+    std::vector<std::string> Variants(const std::string& folder, std::string_view name,
+                                      std::vector<std::pair<std::string, FolderStamp>>& consulted);
+
+    FolderNames read_;
+    std::unique_ptr<State> state_;
+};

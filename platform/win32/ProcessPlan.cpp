@@ -70,9 +70,15 @@ public:
     // Whether this user may execute the file, as the kernel decides it.
     bool MayExecute() const { return access(Self().c_str(), X_OK) == 0; }
 
-    // What its contents say, read from this very file; nothing, with errno set, when this
-    // user may not read it.
-    std::optional<ProgramImage> Image() const { return ReadProgramImage(Self()); }
+    // What its contents say, read from this very file, which stays open for reading in
+    // reader; nothing, with errno set, when this user may not read it.
+    std::optional<ProgramImage> Image(HeldFile& reader) const
+    {
+        reader = HeldFile(open(Self().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (reader.Get() < 0)
+            return std::nullopt;
+        return ReadProgramImage(reader.Get());
+    }
 
 private:
     // The name that opens this descriptor's file again, whatever its own name now holds.
@@ -80,6 +86,43 @@ private:
 
     int fd_;
 };
+
+// A reason the system gave, in the words the refusals use.
+std::string ReasonOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "missing";
+    case EACCES:
+    case EPERM:
+        return "not permitted";
+    case EMFILE:
+    case ENFILE:
+        return "too many open files";
+    default:
+        return std::strerror(error);
+    }
+}
+
+// Why the search found no program: something of its name that is none; else, for the
+// one file a path names, what the system said of it, such as that it lies in a folder
+// this user may read but not search. A search through several places found nothing.
+std::string NotFound(const std::vector<std::string>& candidates)
+{
+    if (NamesSomething(candidates))
+        return "not a program";
+    struct stat st;
+    if (candidates.size() == 1 && stat(candidates.front().c_str(), &st) != 0)
+        return ReasonOf(errno);
+    return "missing";
+}
+
+// The name that the started process opens the handed program file by.
+std::string HandedName()
+{
+    return "/dev/fd/" + std::to_string(kHandedDescriptor);
+}
 
 // The loader reads a name without a slash as a library to search for, and one that
 // begins with a dash as an option of its own.
@@ -103,11 +146,11 @@ std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, cons
     const std::vector<std::string> candidates = ProgramCandidates(applicationName, *line, places);
     std::optional<std::string> found = FindRegularFile(candidates);
     if (!found)
-        return Refusal{NamesSomething(candidates) ? "not a program" : "missing"};
+        return Refusal{NotFound(candidates)};
     ProgramFile file(*found);
     struct stat st;
     if (!file.Stat(st))
-        return Refusal{errno == EACCES ? "not permitted" : "missing"};
+        return Refusal{ReasonOf(errno)};
     if (!S_ISREG(st.st_mode))
         return Refusal{"not a program"};
     if (file.OnNoExecMount())
@@ -118,9 +161,10 @@ std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, cons
     const bool executeBits = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
     if (executeBits && !file.MayExecute())
         return Refusal{"not permitted"};
-    std::optional<ProgramImage> read = file.Image();
+    HeldFile reader;
+    std::optional<ProgramImage> read = file.Image(reader);
     if (!read && !executeBits)
-        return Refusal{errno == EACCES || errno == EPERM ? "not permitted" : std::strerror(errno)};
+        return Refusal{ReasonOf(errno)};
     // A program this user may execute but not read is the kernel's to start.
     const ProgramImage image = read.value_or(ProgramImage{});
     // The kernel takes only an ELF program as a loader, and refuses the rest in words
@@ -131,20 +175,20 @@ std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, cons
             return Refusal{"not a program: the loader it names is none: " + image.interpreter};
     }
 
-    // The start meets the checked file where that changes nothing the program sees. The
-    // kernel's route and the loader's are held at the start itself: the kernel refuses to
-    // execute, or to map for execution, a file on a noexec mount or without this user's
-    // execute right, whatever the name leads to by then. An interpreter and the runner
-    // open the file by the name they are given, which is also the name the program knows
-    // itself by ($0); a descriptor's name in its place would change that and leave it
-    // an extra descriptor, so the name goes as it is.
-    ProcessPlan plan{*found, {}, {}};
+    // The kernel's route and the loader's are held at the start itself: the kernel
+    // refuses to execute, or to map for execution, a file on a noexec mount or without
+    // this user's execute right, whatever the name leads to by then. An interpreter and
+    // the runner open the file by the name they are given and check nothing, so they are
+    // given the checked file itself, held open across the start; that name is also what
+    // the program knows itself by ($0), and it reads the program for as long as it runs.
+    ProcessPlan plan{*found, {}, {}, {}};
     if (image.kind == ImageKind::Windows) {
         std::optional<std::string> runner = FindFirst(PathCandidates("wine", places.path), IsExecutableFile);
         if (!runner)
             return Refusal{"a Windows program, and no wine on PATH to start it"};
         plan.file = *runner;
-        plan.argv = {*runner, *found};
+        plan.argv = {*runner, HandedName()};
+        plan.handed = std::move(reader);
     } else if (executeBits) {
         plan.file = *found;
         plan.argv = {SpelledAsFound(line->program, *found)};
@@ -155,7 +199,8 @@ std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, cons
         plan.argv = {image.interpreter};
         if (image.argument)
             plan.argv.push_back(*image.argument);
-        plan.argv.push_back(*found);
+        plan.argv.push_back(HandedName());
+        plan.handed = std::move(reader);
     } else if (image.kind == ImageKind::Elf && !image.interpreter.empty()) {
         // The program keeps the first argument the kernel would have given it, where the
         // loader can give it one; an older loader gives it the path it is named by.
@@ -186,6 +231,22 @@ Refusal SpawnRefusal(const ProcessPlan& plan, int error)
     case EPERM:
         return Refusal{direct ? "not permitted" : "not permitted: " + plan.file};
     default:
-        return Refusal{std::strerror(error)};
+        return Refusal{ReasonOf(error)};
     }
+}
+
+HeldFile::~HeldFile()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
 }

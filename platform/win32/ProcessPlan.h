@@ -2,14 +2,36 @@
 // Turning a process-start request into the file to execute and its arguments, or into
 // the reason why nothing starts.
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
+
+// A descriptor of our own, closed when it goes.
+class HeldFile {
+public:
+    HeldFile() = default;
+    explicit HeldFile(int fd) : fd_(fd) {}
+    ~HeldFile();
+    HeldFile(HeldFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    HeldFile& operator=(HeldFile&& other) noexcept;
+    int Get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
 
 struct ProcessPlan {
     std::string program;  // the program file that the request names, as found
     std::string file;     // what the kernel is asked to execute: the program or what runs it
     std::vector<std::string> argv;
+    // The program file as checked, open for reading, when what runs it is given it as
+    // the started process's descriptor kHandedDescriptor, by the name /dev/fd/3: an
+    // interpreter or the runner opens the name it is given, which could lead to another
+    // file by then. Not held when the kernel or the loader opens the program itself.
+    HeldFile handed;
 };
+
+inline constexpr int kHandedDescriptor = 3;
 
 // Why nothing starts, in words for whoever reads the launcher's standard error.
 struct Refusal {
@@ -27,8 +49,8 @@ struct Refusal {
 // Refuses, before any process exists, when the command line is ambiguous, no file is
 // found, what is found is no regular file, its file system is mounted noexec, this user
 // may not execute or read it, it is no program, or a Windows program image has no runner
-// on PATH. An applicationName is used as it is, unsearched. The checks and the reading
-// of the contents all meet one open file.
+// on PATH. An applicationName is used as it is, unsearched. The checks, the reading of
+// the contents and what an interpreter or the runner is given all meet one open file.
 std::variant<ProcessPlan, Refusal> PlanProcess(const char* applicationName, const char* commandLine);
 
 // The reason for a start of plan that the kernel refused with the error number error.

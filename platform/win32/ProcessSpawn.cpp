@@ -27,8 +27,11 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    bool Prepare()
+    bool Prepare(int handed, int handedAs)
     {
+        // The handed file goes first, before the descriptor it is now is given other work.
+        if (handed >= 0 && posix_spawn_file_actions_adddup2(&actions_, handed, handedAs) != 0)
+            return false;
         sigset_t none, all;
         sigemptyset(&none);
         sigfillset(&all);
@@ -38,7 +41,7 @@ public:
                    == 0
                && posix_spawnattr_setsigmask(&attr_, &none) == 0 && posix_spawnattr_setsigdefault(&attr_, &all) == 0
                && posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0
-               && posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+               && posix_spawn_file_actions_addclosefrom_np(&actions_, handed >= 0 ? handedAs + 1 : 3) == 0;
     }
 
     const posix_spawnattr_t* Attr() const { return &attr_; }
@@ -100,10 +103,11 @@ char* const* StartingEnvironment()
     return kept.block.empty() ? environ : kept.block.data();
 }
 
-pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error)
+pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error,
+                    int handed, int handedAs)
 {
     SpawnSetup setup;
-    if (!setup.Prepare()) {
+    if (!setup.Prepare(handed, handedAs)) {
         error = ENOMEM;
         return -1;
     }

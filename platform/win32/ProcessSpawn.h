@@ -16,7 +16,9 @@ void ForgetStartingEnvironment();
 
 // Starts file with argv and the environment envp, in this process's current directory,
 // with stdin from /dev/null, only descriptors 0 to 2, a session of its own, every
-// signal at its default and none blocked. Returns the process id, or -1 with the error
-// number in error when the kernel refused (no execute right, no program image, out of
-// resources). Does not wait for it.
-pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error);
+// signal at its default and none blocked. A descriptor handed, when not -1, is given to
+// the new process as well, as handedAs (3, say), open across its start. Returns the
+// process id, or -1 with the error number in error when the kernel refused (no execute
+// right, no program image, out of resources). Does not wait for it.
+pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& argv, char* const* envp, int& error,
+                    int handed = -1, int handedAs = 3);

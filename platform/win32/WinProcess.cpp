@@ -54,7 +54,7 @@ BOOL CreateProcessA(const char* lpApplicationName, char* lpCommandLine, void* /*
         return Refuse(lpApplicationName, lpCommandLine, refusal->reason);
     const ProcessPlan& plan = std::get<ProcessPlan>(planned);
     int error = 0;
-    pid_t pid = SpawnDetached(plan.file, plan.argv, StartingEnvironment(), error);
+    pid_t pid = SpawnDetached(plan.file, plan.argv, StartingEnvironment(), error, plan.handed.Get(), kHandedDescriptor);
     if (pid < 0)
         return Refuse(lpApplicationName, lpCommandLine, SpawnRefusal(plan, error).reason);
     ReapWhenEnded(pid);

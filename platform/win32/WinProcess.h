@@ -50,8 +50,9 @@ struct PROCESS_INFORMATION {
 // through its interpreter or loader; nothing from a file system mounted noexec, nothing
 // whose execute bits leave this user out, and nothing but a regular file. The new
 // process gets the environment this program was started with (StartingEnvironment),
-// this process's current directory, stdin from /dev/null, no descriptor beyond 0 to 2,
-// and a session of its own. No shell is ever involved.
+// this process's current directory, stdin from /dev/null, no descriptor beyond 0 to 2
+// (an interpreter or the runner gets the checked program file too, as /dev/fd/3), and a
+// session of its own. No shell is ever involved.
 // Ended processes are reaped in the background.
 //
 // Returns FALSE and starts nothing when the command line is ambiguous (see

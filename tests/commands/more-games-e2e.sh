@@ -2,9 +2,12 @@
 # The launcher as a user meets it, on a virtual screen: the File menu, "More Games", a
 # full path typed into the dialog, Enter. The package at that path must start under its
 # name as stored, and the main window must have the keyboard again afterwards.
-# Usage: more-games-e2e.sh <disc folder> <recorder program> [<stored as> <typed as>]
+# Usage: more-games-e2e.sh <disc folder> <recorder program> [<stored as> <typed as>
+#                          [<most open files>]]
 # The package is stored, and typed, under a folder of its own; by default it is typed as
-# it is stored.
+# it is stored. Given a most of open files, the launcher is held to it, as a user's
+# limits may hold it, and after the start a category dialog must open and close again
+# with the launcher still running.
 set -euo pipefail
 if [ -z "${E2E_ON_SCREEN:-}" ]; then
   exec env -u QT_QPA_PLATFORM E2E_ON_SCREEN=1 "$(dirname "$0")/../../tools/on-virtual-screen" 1024x768 bash "$0" "$@"
@@ -13,6 +16,7 @@ disc=$1
 recorder=$2
 stored=${3:-Free Games/Star Hopper.qvx}
 typed=${4:-$stored}
+most=${5:-}
 
 work=$(mktemp -d)
 launcher=
@@ -29,7 +33,16 @@ cp "$recorder" "$package"
 export QUARVELLA_RECORD_DIR="$work/records"
 
 cd "$disc"
-./quarvella-demo &
+held_to_most() {
+  # Only 0 to 2 go with it, so that the most counts the same wherever the test runs.
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+  done
+  ulimit -n "$most"
+  exec ./quarvella-demo
+}
+if [ -n "$most" ]; then held_to_most & else ./quarvella-demo & fi
 launcher=$!
 
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quarvella Demo Version$' | head -n1)
@@ -74,3 +87,27 @@ if [ "$focus" != "$main" ]; then
   exit 1
 fi
 echo "started $exe"
+[ -n "$most" ] || exit 0
+
+# A loaded machine may open the menu after the keys meant for it: then the menu is
+# closed and asked for again.
+category='^Select a card or puzzle game to Install$'
+for _ in 1 2 3; do
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key Down Return
+  for _ in $(seq 50); do
+    kill -0 "$launcher" 2>/dev/null || { echo "FAIL: the launcher ended as the category dialog opened" >&2; exit 1; }
+    xdotool search --onlyvisible --name "$category" >/dev/null && break 2
+    sleep 0.1
+  done
+  xdotool key Escape Escape
+done
+xdotool search --onlyvisible --name "$category" >/dev/null || { echo "FAIL: the category dialog did not open" >&2; exit 1; }
+xdotool key Escape
+sleep 0.5
+if ! kill -0 "$launcher" 2>/dev/null; then
+  echo "FAIL: the launcher ended with the category dialog" >&2
+  exit 1
+fi
+echo "a category dialog opened and closed with at most $most open files"

@@ -1,11 +1,15 @@
 // Reading a folder for the dialog's list, and the order of its names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/win32/FolderReader.h"
 
@@ -123,6 +127,58 @@ TEST_F(FolderReaderTest, AFolderThatCannotBeReadSaysWhy)
         int error = 0;
         EXPECT_TRUE(ReadAll(c.folder, {}, &error).empty()) << c.folder;
         EXPECT_EQ(error, c.error) << c.folder;
+    }
+}
+
+// The listing under limits that run out: no room to start its threads, room for them but
+// not for the folder's names, no descriptor to open the folder with. The listing ends
+// with the reason, which the dialog shows, and the process goes on; a generous room
+// reads the folder through.
+TEST_F(FolderReaderTest, ListingEndsWithTheReasonWhenALimitIsReached)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#endif
+    constexpr int files = 50000;
+    const std::string stem(200, 'n');
+    for (int i = 0; i < files; ++i) {
+        std::string name = (dir_ / (stem + std::to_string(i) + ".qvx")).string();
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << name;
+        close(fd);
+    }
+    struct {
+        const char* what;
+        const char* room;  // mebibytes
+        bool noFiles;      // no descriptor left to open the folder with
+        int error;
+    } cases[] = {
+        {"no room for the threads", "0", false, EAGAIN},
+        {"room for the threads, not for the names", "24", false, ENOMEM},
+        {"no descriptor left", "512", true, EMFILE},
+        {"room for all", "512", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string output = (dir_ / "host.out").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string host = LISTING_HOST_PATH, folder = dir_.string(), room = c.room, noFiles = "no-files";
+        char* argv[] = {host.data(), folder.data(), room.data(), c.noFiles ? noFiles.data() : nullptr, nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, host.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the listing's process ended with " << status;
+        std::size_t rows = 0;
+        int error = -1;
+        std::ifstream(output) >> rows >> error;
+        EXPECT_EQ(error, c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(rows, static_cast<std::size_t>(files));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
+#include <iostream>
 
 namespace {
 
@@ -267,6 +268,56 @@ TEST(LaunchFromDisc, FilesThisUserMayNotRunOrReadAreNotPermitted)
     }
     EXPECT_EQ(run.errors, expectedErrors);
     EXPECT_EQ(WaitForRecords(dir / "records", 2).size(), 2u);
+}
+
+// A file the launcher could not look at is refused with the system's reason, not as
+// missing: a launcher out of descriptors, a folder this user may read but not search.
+TEST(LaunchFromDisc, AFileThatCannotBeLookedAtIsRefusedForTheSystemsReason)
+{
+    const char* setpriv = "/usr/bin/setpriv";
+    const std::vector<std::string> asNobody = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> prefix;
+        const char* fewFiles;  // LAUNCH_HOST_FEW_FILES, or nullptr
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no descriptor left", {}, "1", "pkg.qvx", "too many open files"},
+        {"a folder this user may read but not search", asNobody, nullptr, "locked/pkg.qvx", "not permitted"},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks want descriptors, and say so.
+    const bool sanitized = true;
+#else
+    const bool sanitized = false;
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.prefix.empty() && (geteuid() != 0 || access(setpriv, X_OK) != 0)) {
+            std::cerr << "skipped (" << c.what << "): needs root and setpriv, to start the launcher as nobody\n";
+            continue;
+        }
+        if (c.fewFiles && sanitized) {
+            std::cerr << "skipped (" << c.what << "): the sanitizers need descriptors of their own\n";
+            continue;
+        }
+        TempDir dir;
+        ScopedEnv records("QUARVELLA_RECORD_DIR", (dir / "records").c_str());
+        ScopedEnv few("LAUNCH_HOST_FEW_FILES", c.fewFiles);
+        fs::permissions(dir.Path(), fs::perms(0755));
+        fs::create_directories(dir / "records");
+        CopyProgram(host, dir / "disc/host");
+        CopyProgram(recorder, dir / "disc/pkg.qvx");
+        CopyProgram(recorder, dir / "disc/locked/pkg.qvx");
+        fs::permissions(dir / "disc/locked", fs::perms(0744));
+
+        HostRun run = RunHost(dir / "disc/host", dir / "disc", {c.line}, c.prefix);
+        ASSERT_EQ(run.started.size(), 1u);
+        EXPECT_EQ(run.started[0], 0);
+        EXPECT_EQ(run.errors, std::string("host: not started: ") + c.line + ": " + c.reason + "\n");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "LaunchSupport.h"
 #include "launch/LaunchInstaller.h"
 #include "platform/win32/ProcessImage.h"
+#include "platform/win32/ProcessPlan.h"
 #include "platform/win32/ProcessSpawn.h"
 #include "support/Wait.h"
 
@@ -10,10 +11,12 @@
 #include <fcntl.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 namespace {
 
@@ -121,11 +124,14 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
     const fs::path loader = OwnLoader();
     ASSERT_FALSE(loader.empty());
 
+    // What an interpreter or the runner is given: the checked file, open as descriptor 3.
+    const std::string handed = "/dev/fd/3";
     struct Case {
         const char* what;
         std::string line;
         std::string exe;
         std::vector<std::string> args;
+        std::vector<std::string> fds = {"0", "1", "2"};
     };
     const Case cases[] = {
         {"quoted path with blanks, not <first part>.exe",
@@ -144,7 +150,8 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
         {"Windows image through the runner, no execute right needed",
          "\"" + At("game.qvx") + "\"",
          At("bin/wine"),
-         {At("bin/wine"), At("game.qvx")}},
+         {At("bin/wine"), handed},
+         {"0", "1", "2", "3"}},
         // The loader is the process's own program now; the arguments are what the
         // kernel would have given.
         {"program without execute bits through its loader",
@@ -155,7 +162,8 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
         {"script without execute bits through its interpreter, its line cut as the kernel cuts it",
          At("stick/script.qvx") + " x",
          recorder,
-         {recorder, "-q  one arg", At("stick/script.qvx"), "x"}},
+         {recorder, "-q  one arg", handed, "x"},
+         {"0", "1", "2", "3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +182,7 @@ TEST_F(Launch, StartsByContentWithTheLaunchersEnvironmentAndNothingElse)
         EXPECT_EQ(r.One("cwd"), fs::current_path().string());
         EXPECT_EQ(r.One("probe"), "inherited value");
         EXPECT_EQ(r.One("stdin"), "/dev/null");
-        EXPECT_EQ(r.All("fd"), (std::vector<std::string>{"0", "1", "2"}));
+        EXPECT_EQ(r.All("fd"), c.fds);
         EXPECT_EQ(r.One("sid"), std::to_string(pid)) << "not in a session of its own";
         EXPECT_EQ(r.One("ppid"), std::to_string(getpid()));
     }
@@ -348,6 +356,62 @@ TEST_F(Launch, NothingStartsFromANoexecMountByAnyRoute)
         EXPECT_NE(LaunchLine(line), 0u) << line;
     EXPECT_EQ(WaitForRecords(records_, lines.size()).size(), lines.size());
     ExpectNoChildLeft();
+}
+
+// The name may lead to another file between the checks and the start, a link changed
+// or a file renamed over it: an interpreter or the runner is given the file that was
+// checked, which a script also reads itself by, as $0. Each program here copies what it
+// runs to "ran": a script itself, the runner the Windows program it is given.
+TEST_F(Launch, WhatWasCheckedIsWhatRuns)
+{
+    const std::string script = "#!/bin/sh\ncat \"$0\" > '" + At("ran") + "'\n";
+    const std::string windows("MZ\x90\0\3\0\0\0", 8);
+    WriteFile(At("bin/wine"), "#!/bin/sh\ncat \"$1\" > '" + At("ran") + "'\n", true);
+    ScopedEnv path("PATH", (At("bin") + ":/usr/bin:/bin").c_str());
+    struct Case {
+        const char* what;
+        std::string checked;
+        std::string swapped;
+        const char* swappedIn;  // folder
+    };
+    const Case cases[] = {
+        {"a script, swapped for another", script + "# checked\n", script + "# swapped\n", "other"},
+        {"a script, swapped for one on a noexec mount", script + "# checked\n", script + "# swapped\n", "medium"},
+        {"a Windows program, swapped for another", windows + "checked", windows + "swapped", "other"},
+        {"a Windows program, swapped for one on a noexec mount", windows + "checked", windows + "swapped", "medium"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string n = std::to_string(i);
+        WriteFile(At("stick/checked" + n + ".qvx"), cases[i].checked, false);
+        WriteFile(At(cases[i].swappedIn + ("/swapped" + n + ".qvx")), cases[i].swapped, false);
+    }
+    NoExecMount mount(At("medium"));
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        if (c.swappedIn == std::string("medium") && !mount.Error().empty()) {
+            std::cerr << "skipped (" << c.what << "): cannot mount a folder noexec here: " << mount.Error() << "\n";
+            continue;
+        }
+        const std::string n = std::to_string(i);
+        fs::remove(At("ran"));
+        fs::remove(At("link.qvx"));
+        fs::create_symlink(At("stick/checked" + n + ".qvx"), At("link.qvx"));
+        std::variant<ProcessPlan, Refusal> planned = PlanProcess(nullptr, ("\"" + At("link.qvx") + "\"").c_str());
+        ASSERT_TRUE(std::holds_alternative<ProcessPlan>(planned)) << std::get<Refusal>(planned).reason;
+        const ProcessPlan& plan = std::get<ProcessPlan>(planned);
+        fs::create_symlink(At(c.swappedIn + ("/swapped" + n + ".qvx")), At("link.new"));
+        fs::rename(At("link.new"), At("link.qvx"));
+
+        int error = 0;
+        pid_t pid = SpawnDetached(plan.file, plan.argv, environ, error, plan.handed.Get(), kHandedDescriptor);
+        ASSERT_GT(pid, 0) << std::strerror(error);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        std::ifstream ran(At("ran"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ran), {}), c.checked);
+    }
 }
 
 TEST_F(Launch, TwoLaunchesStartTwoProcessesAndTheRecordHoldsTheSecond)

@@ -5,6 +5,7 @@
 
 #include "LaunchSupport.h"
 #include "platform/win32/NameCase.h"
+#include "platform/win32/WinProcess.h"
 
 namespace {
 
@@ -114,6 +115,96 @@ TEST_F(NameCase, RemembersAFolderForAWhileUnlessItChanged)
     times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
     ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
     EXPECT_EQ(FindInAnyCase(folder + "/late.qvx"), folder + "/LATE.QVX");
+}
+
+// No look-up reads a folder twice, and a path just looked up is answered without a
+// read: the names a folder held serve every name asked for in it, and the answer for
+// a path serves its start, however many folders it took.
+TEST_F(NameCase, AMemoryOfFoldersReadsEachOnce)
+{
+    std::vector<std::string> read;
+    FolderMemory memory([&](const std::string& folder) {
+        read.push_back(folder);
+        return ReadFolderNames(folder);
+    });
+    struct Step {
+        const char* typed;
+        std::optional<std::string> onDisk;
+    };
+    const Step steps[] = {
+        {"disc/free games/glimmer", std::nullopt},
+        {"disc/free games/glimmer.qvx", "Disc/Free Games/GLIMMER.QVX"},
+        {"disc/free games/glimmer.qvx", "Disc/Free Games/GLIMMER.QVX"},
+        {"disc/free games/missing.qvx", std::nullopt},
+        {"disc/free games/missing.qvx", std::nullopt},
+        {"DISC/twins/game.qvx", "Disc/twins/GAME.qvx"},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(memory.Find(At(s.typed)), s.onDisk ? std::optional(At(*s.onDisk)) : std::nullopt) << s.typed;
+    // The folders above the fixture's change as other programs come and go beside it.
+    std::vector<std::string> once;
+    std::copy_if(read.begin(), read.end(), std::back_inserter(once),
+                 [&](const std::string& f) { return f.starts_with(dir_.Path().string()); });
+    std::sort(once.begin(), once.end());
+    auto twice = std::adjacent_find(once.begin(), once.end());
+    EXPECT_EQ(twice, once.end()) << *twice << " was read twice";
+
+    // A name that comes is seen at once: the folder's time of change moved.
+    read.clear();
+    WriteFile(At("Disc/Free Games/MISSING.QVX"), "", false);
+    EXPECT_EQ(memory.Find(At("disc/free games/missing.qvx")), At("Disc/Free Games/MISSING.QVX"));
+    EXPECT_EQ(read, std::vector<std::string>{At("Disc/Free Games/")});
+}
+
+// What the launcher does after the dialog looked a typed name up reads no folder that
+// the look-up read: neither the look-up of the name with the default extension added,
+// nor the start, which searches for the program and then for anything of its name.
+// Seen by a folder's time of last access, which a read of it moves.
+TEST_F(NameCase, TheStartAfterADialogsLookUpReadsNoFolderAgain)
+{
+    std::string deep = "Disc/deep";
+    for (char c = 'a'; c <= 't'; ++c)
+        deep += std::string("/") + c;
+    fs::create_directories(dir_ / deep);
+    auto accessed = [](const std::string& folder) {
+        struct stat st;
+        return stat(folder.c_str(), &st) == 0 ? st.st_atim.tv_sec : -1;
+    };
+    auto untouch = [](const std::string& folder) {
+        const timespec times[2] = {{1, 0}, {0, UTIME_OMIT}};
+        utimensat(AT_FDCWD, folder.c_str(), times, 0);
+    };
+    untouch(At("Disc"));
+    ReadFolderNames(At("Disc"));
+    if (accessed(At("Disc")) == 1)
+        GTEST_SKIP() << "reading a folder does not move its time of access here";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> lookedUp;  // by the dialog, in order
+        std::string started;
+        std::string watched;  // a folder the first look-up read
+    };
+    const Case cases[] = {
+        {"a name typed without extension, found with it",
+         {"disc/free games/glimmer", "disc/free games/glimmer.qvx"},
+         "Disc/Free Games/GLIMMER.QVX",
+         "Disc/Free Games"},
+        {"a name missing in a deep folder", {deep + "/missing.qvx"}, deep + "/missing.qvx", deep},
+    };
+    StderrCapture quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpelledAsOnDisk(At(c.lookedUp[0]));
+        untouch(At(c.watched));
+        for (std::size_t i = 1; i < c.lookedUp.size(); ++i)
+            SpelledAsOnDisk(At(c.lookedUp[i]));
+        std::string line = "\"" + At(c.started) + "\"";
+        STARTUPINFOA si{};
+        PROCESS_INFORMATION pi{};
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        EXPECT_EQ(accessed(At(c.watched)), 1) << c.watched << " was read again";
+    }
 }
 
 }  // namespace
