@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlSurface.h"
@@ -317,6 +318,7 @@ void TForm::SetVisible(bool visible)
     }
     if (!shownBefore_) {
         shownBefore_ = true;
+        TieToMainWindow();
         PlaceAtFirstShowing();
     }
     window_->show();
@@ -325,6 +327,21 @@ void TForm::SetVisible(bool visible)
     window_->activateWindow();
     if (auto* w = dynamic_cast<TWinControl*>(activeControl_))
         w->Widget()->setFocus();
+}
+
+void TForm::TieToMainWindow()
+{
+    // Every other window of the program belongs to the main window, and tells the window
+    // system so (the transient-for window on X11, the parent on Wayland): managers keep
+    // it above the main window, minimise the two together and, where the compositor
+    // places windows itself, put it over the main window rather than beside it. Without
+    // it, X11 names Qt's hidden leader of the program's windows and Wayland names none.
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    if (!main || main == this)
+        return;
+    window_->winId();
+    main->window_->winId();
+    window_->windowHandle()->setTransientParent(main->window_->windowHandle());
 }
 
 void TForm::PlaceAtFirstShowing()
@@ -382,6 +399,10 @@ void TForm::Close()
 
 void TForm::CloseRequested()
 {
+    // A window behind a modal one waits for it: a compositor may still offer its close
+    // button, or a click on it may have raised it over the box.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_)
+        return;
     DispatchEvent([this](TObject*) { Close(); }, this);
 }
 

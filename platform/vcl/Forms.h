@@ -84,6 +84,7 @@ private:
     QSize LoadedClientSize() const;
     void HoldSize();
     void StateChanged();
+    void TieToMainWindow();
     void PlaceAtFirstShowing();
     void Activated();
     void CloseRequested();
