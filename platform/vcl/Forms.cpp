@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -150,12 +151,28 @@ void TForm::HoldSize()
     if (window_->windowState() != Qt::WindowNoState || window_->size() == window_->minimumSize())
         return;
     QMetaObject::invokeMethod(
-        window_,
-        [window = window_] {
-            if (window->windowState() == Qt::WindowNoState)
-                window->resize(window->minimumSize());
-        },
-        Qt::QueuedConnection);
+        window_, [this] { ReturnToOwnSize(); }, Qt::QueuedConnection);
+    // Most managers ignore what the window asks until the drag ends, and tell it nothing
+    // when it does: the window asks again until it is shown at its own size.
+    if (!sizeHold_) {
+        sizeHold_ = new QTimer(window_);
+        sizeHold_->setInterval(200);
+        QObject::connect(sizeHold_, &QTimer::timeout, [this] { ReturnToOwnSize(); });
+    }
+    sizeHold_->start();
+}
+
+void TForm::ReturnToOwnSize()
+{
+    const QSize own = window_->minimumSize();
+    if (window_->windowState() != Qt::WindowNoState || ShownSize(window_) == own) {
+        if (sizeHold_)
+            sizeHold_->stop();
+        return;
+    }
+    // The window's own resize asks the window system even where Qt takes the size to be
+    // the one it asked for last.
+    window_->windowHandle()->resize(own);
 }
 
 void TForm::StateChanged()

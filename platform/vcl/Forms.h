@@ -9,6 +9,7 @@
 #include "platform/vcl/FormLoader.h"
 
 class QEventLoop;
+class QTimer;
 class TMainMenu;
 class FormWindow;
 
@@ -83,6 +84,7 @@ private:
     // The client size the description has given so far, the present one where it gave none.
     QSize LoadedClientSize() const;
     void HoldSize();
+    void ReturnToOwnSize();
     void StateChanged();
     void TieToMainWindow();
     void PlaceAtFirstShowing();
@@ -106,4 +108,5 @@ private:
     bool shownBefore_ = false;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
+    QTimer* sizeHold_ = nullptr;
 };

@@ -52,6 +52,10 @@ std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_
 QMargins ExpectedFrame(QWidget* window)
 {
     window->winId();
+    // A window that asks for no frame gets none; some managers would still answer the
+    // request below with the frame of a decorated window.
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
     if (QMargins known = window->windowHandle()->frameMargins(); !known.isNull())
         return known;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -101,4 +105,19 @@ void MoveFrameTo(QWidget* window, QPoint at, const QMargins& frame)
     if (window->windowHandle()->frameMargins().isNull())
         at += QPoint(frame.left(), frame.top());
     window->move(at);
+}
+
+QSize ShownSize(QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->internalWinId())
+        return window->size();
+    xcb_connection_t* c = x11->connection();
+    ReplyPtr<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window->internalWinId())), nullptr),
+        &std::free);
+    if (!reply)
+        return window->size();
+    const qreal ratio = window->devicePixelRatioF();
+    return QSize(qRound(reply->width / ratio), qRound(reply->height / ratio));
 }

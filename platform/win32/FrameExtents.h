@@ -2,6 +2,7 @@
 // The frame a window manager puts around a top-level window.
 #include <QMargins>
 #include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -15,3 +16,8 @@ QMargins ExpectedFrame(QWidget* window);
 // Moves a window that has not shown yet so that the outer corner of `frame`, as
 // ExpectedFrame gave it, is at `at`.
 void MoveFrameTo(QWidget* window, QPoint at, const QMargins& frame);
+
+// The client size at which the window system shows `window`. Qt takes a size it asked
+// for as given, but a window manager ignores what a window asks while the user drags
+// its frame; on X11 the server is asked. Elsewhere the size Qt knows.
+QSize ShownSize(QWidget* window);

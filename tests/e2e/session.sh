@@ -10,7 +10,14 @@ on_screen() {
       "$(dirname "${BASH_SOURCE[0]}")/../../tools/on-virtual-screen" "${E2E_SCREEN:-1024x768}" "$@"
   fi
   if [ -n "${E2E_WM:-}" ]; then
-    "$E2E_WM" >/dev/null 2>&1 &
+    # The desktops' managers as X11 window managers of a session of their own.
+    local wm=("$E2E_WM")
+    case "$E2E_WM" in
+      mutter) wm=(mutter --x11 --sm-disable) ;;
+      kwin) wm=(kwin_x11) ;;
+    esac
+    command -v "${wm[0]}" >/dev/null || { echo "SKIP: ${wm[0]} is not installed (tools/ensure-packages desktops)"; exit 77; }
+    "${wm[@]}" >/dev/null 2>&1 &
     E2E_WM_PID=$!
     # The manager is in charge once it announces itself on the root window: the root
     # names its check window, and that window names itself. A loaded machine may take
