@@ -371,11 +371,16 @@ void TForm::PlaceAtFirstShowing()
     window_->layout()->activate();
     // Centred by its outer size: the frame the window manager will put around it, where
     // one does, asked for before the window shows so that it never jumps.
+    auto centred = [this, screen](const QMargins& frame) {
+        QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(frame);
+        QPoint at = KeptInside(QRect(CentredOn(outer, screen->geometry()), outer), screen->availableGeometry());
+        bounds_.moveTo(at);
+        return at;
+    };
     QMargins frame = ExpectedFrame(window_);
-    QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(frame);
-    QPoint at = KeptInside(QRect(CentredOn(outer, screen->geometry()), outer), screen->availableGeometry());
-    bounds_.moveTo(at);
-    MoveFrameTo(window_, at, frame);
+    MoveFrameTo(window_, centred(frame), frame);
+    if (frame.isNull())
+        PlaceAgainWhenFramed(window_, centred);
 }
 
 int TForm::ShowModal()

@@ -2,6 +2,8 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,6 +50,71 @@ std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_
     return {data, data + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+// The frame a manager announces in _NET_FRAME_EXTENTS (left, right, top, bottom), or
+// none while the window has no such property.
+QMargins FrameOf(QWidget* window, xcb_connection_t* c, xcb_atom_t extents)
+{
+    std::vector<std::uint32_t> v = Values(c, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL);
+    if (v.size() != 4)
+        return {};
+    // The manager counts device pixels; the widgets count scaled ones.
+    const qreal ratio = window->devicePixelRatioF();
+    auto scaled = [ratio](std::uint32_t n) { return qRound(n / ratio); };
+    return QMargins(scaled(v[0]), scaled(v[2]), scaled(v[1]), scaled(v[3]));
+}
+
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Waits for the manager to announce the frame it has put around a window, and places the
+// window by it then: the property comes as the manager takes the window on, before it
+// draws the frame. Read from the event itself, since Qt learns the frame only after.
+class FramedWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    FramedWatch(QWidget* window, xcb_connection_t* c, std::function<QPoint(const QMargins&)> place)
+        : QObject(window),
+          window_(window),
+          connection_(c),
+          extents_(Atoms<1>(c, {"_NET_FRAME_EXTENTS"})[0]),
+          place_(std::move(place))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FramedWatch() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (done_ || type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        if (change->window != static_cast<xcb_window_t>(window_->winId()) || change->atom != extents_)
+            return false;
+        const QMargins frame = FrameOf(window_, connection_, extents_);
+        if (frame.isNull())
+            return false;
+        done_ = true;
+        MoveFrameTo(window_, place_(frame), frame);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    xcb_connection_t* connection_;
+    xcb_atom_t extents_;
+    std::function<QPoint(const QMargins&)> place_;
+    bool done_ = false;
+};
+
 }  // namespace
 
 QMargins ExpectedFrame(QWidget* window)
@@ -58,10 +126,9 @@ QMargins ExpectedFrame(QWidget* window)
         return {};
     if (QMargins known = window->windowHandle()->frameMargins(); !known.isNull())
         return known;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* c = X11Connection();
+    if (!c)
         return {};
-    xcb_connection_t* c = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto [request, extents, supportedAtom] =
         Atoms<3>(c, {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED"});
@@ -86,13 +153,8 @@ QMargins ExpectedFrame(QWidget* window)
     // never answers costs half a second once per window, and the window is placed as if
     // it had no frame.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::vector<std::uint32_t> v = Values(c, id, extents, XCB_ATOM_CARDINAL);
-        if (v.size() == 4) {
-            // The manager counts device pixels; the widgets count scaled ones.
-            const qreal ratio = window->devicePixelRatioF();
-            auto scaled = [ratio](std::uint32_t n) { return qRound(n / ratio); };
-            return QMargins(scaled(v[0]), scaled(v[2]), scaled(v[1]), scaled(v[3]));
-        }
+        if (QMargins frame = FrameOf(window, c, extents); !frame.isNull())
+            return frame;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return {};
@@ -109,10 +171,9 @@ void MoveFrameTo(QWidget* window, QPoint at, const QMargins& frame)
 
 QSize ShownSize(QWidget* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->internalWinId())
+    xcb_connection_t* c = X11Connection();
+    if (!c || !window->internalWinId())
         return window->size();
-    xcb_connection_t* c = x11->connection();
     ReplyPtr<xcb_get_geometry_reply_t> reply(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window->internalWinId())), nullptr),
         &std::free);
@@ -120,4 +181,12 @@ QSize ShownSize(QWidget* window)
         return window->size();
     const qreal ratio = window->devicePixelRatioF();
     return QSize(qRound(reply->width / ratio), qRound(reply->height / ratio));
+}
+
+void PlaceAgainWhenFramed(QWidget* window, std::function<QPoint(const QMargins&)> place)
+{
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    if (xcb_connection_t* c = X11Connection())
+        new FramedWatch(window, c, std::move(place));
 }

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
+#include <functional>
 
 class QWidget;
 
@@ -16,6 +17,13 @@ QMargins ExpectedFrame(QWidget* window);
 // Moves a window that has not shown yet so that the outer corner of `frame`, as
 // ExpectedFrame gave it, is at `at`.
 void MoveFrameTo(QWidget* window, QPoint at, const QMargins& frame);
+
+// For a window placed without its frame, where the manager tells the frame only once it
+// has put it around the window (one that does not answer the request ExpectedFrame
+// makes): places the window once more, at the outer corner `place` gives for the frame,
+// as soon as it is known, as the manager moves the window into its frame and before it
+// has drawn it there.
+void PlaceAgainWhenFramed(QWidget* window, std::function<QPoint(const QMargins&)> place);
 
 // The client size at which the window system shows `window`. Qt takes a size it asked
 // for as given, but a window manager ignores what a window asks while the user drags
