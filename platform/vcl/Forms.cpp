@@ -339,11 +339,19 @@ void TForm::SetVisible(bool visible)
         PlaceAtFirstShowing();
     }
     window_->show();
+    if (QWidget* owner = Owner())
+        NameOwner(window_, owner);
     window_->raise();
     // Without a window manager nothing else makes a shown window active.
     window_->activateWindow();
     if (auto* w = dynamic_cast<TWinControl*>(activeControl_))
         w->Widget()->setFocus();
+}
+
+QWidget* TForm::Owner() const
+{
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main != this ? main->window_ : nullptr;
 }
 
 void TForm::TieToMainWindow()
@@ -353,12 +361,12 @@ void TForm::TieToMainWindow()
     // it above the main window, minimise the two together and, where the compositor
     // places windows itself, put it over the main window rather than beside it. Without
     // it, X11 names Qt's hidden leader of the program's windows and Wayland names none.
-    TForm* main = Application ? Application->MainForm() : nullptr;
-    if (!main || main == this)
+    QWidget* owner = Owner();
+    if (!owner)
         return;
     window_->winId();
-    main->window_->winId();
-    window_->windowHandle()->setTransientParent(main->window_->windowHandle());
+    owner->winId();
+    window_->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void TForm::PlaceAtFirstShowing()
@@ -430,5 +438,18 @@ void TForm::CloseRequested()
 
 void TForm::Activated()
 {
+    // A window manager may give the keyboard to a window that a modal one blocks, as a
+    // click on it does; the modal window takes it back at once, since it is what
+    // everything waits for, and the blocked window was never really active.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_) {
+        QMetaObject::invokeMethod(
+            modal,
+            [modal] {
+                modal->raise();
+                modal->activateWindow();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     Raise(OnActivate);
 }

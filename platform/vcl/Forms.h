@@ -86,6 +86,8 @@ private:
     void HoldSize();
     void ReturnToOwnSize();
     void StateChanged();
+    // The main window, which every other window belongs to; none for the main window.
+    QWidget* Owner() const;
     void TieToMainWindow();
     void PlaceAtFirstShowing();
     void Activated();

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -72,6 +73,9 @@ xcb_connection_t* X11Connection()
 // Waits for the manager to announce the frame it has put around a window, and places the
 // window by it then: the property comes as the manager takes the window on, before it
 // draws the frame. Read from the event itself, since Qt learns the frame only after.
+// A manager still placing the window as the request comes may leave it where it first
+// was (kwin does on a busy machine): for a moment after, the window is asked again
+// wherever it is not in place.
 class FramedWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     FramedWatch(QWidget* window, xcb_connection_t* c, std::function<QPoint(const QMargins&)> place)
@@ -82,6 +86,8 @@ public:
           place_(std::move(place))
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        check_.setInterval(50);
+        QObject::connect(&check_, &QTimer::timeout, this, [this] { Check(); });
     }
     ~FramedWatch() override
     {
@@ -90,7 +96,7 @@ public:
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (done_ || type != "xcb_generic_event_t")
+        if (!frame_.isNull() || type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
@@ -98,21 +104,48 @@ public:
         auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
         if (change->window != static_cast<xcb_window_t>(window_->winId()) || change->atom != extents_)
             return false;
-        const QMargins frame = FrameOf(window_, connection_, extents_);
-        if (frame.isNull())
+        frame_ = FrameOf(window_, connection_, extents_);
+        if (frame_.isNull())
             return false;
-        done_ = true;
-        MoveFrameTo(window_, place_(frame), frame);
-        deleteLater();
+        at_ = place_(frame_);
+        MoveFrameTo(window_, at_, frame_);
+        check_.start();
         return false;
     }
 
 private:
+    void Check()
+    {
+        if (OuterCorner() == at_ || ++checks_ > 20) {
+            check_.stop();
+            deleteLater();
+            return;
+        }
+        MoveFrameTo(window_, at_, frame_);
+    }
+    QPoint OuterCorner() const
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        ReplyPtr<xcb_translate_coordinates_reply_t> reply(
+            xcb_translate_coordinates_reply(
+                connection_,
+                xcb_translate_coordinates(connection_, static_cast<xcb_window_t>(window_->winId()), root, 0, 0),
+                nullptr),
+            &std::free);
+        if (!reply)
+            return at_;
+        const qreal ratio = window_->devicePixelRatioF();
+        return QPoint(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio)) - QPoint(frame_.left(), frame_.top());
+    }
+
     QWidget* window_;
     xcb_connection_t* connection_;
     xcb_atom_t extents_;
     std::function<QPoint(const QMargins&)> place_;
-    bool done_ = false;
+    QMargins frame_;
+    QPoint at_;
+    QTimer check_;
+    int checks_ = 0;
 };
 
 }  // namespace
@@ -189,4 +222,15 @@ void PlaceAgainWhenFramed(QWidget* window, std::function<QPoint(const QMargins&)
         return;
     if (xcb_connection_t* c = X11Connection())
         new FramedWatch(window, c, std::move(place));
+}
+
+void NameOwner(QWidget* window, QWidget* owner)
+{
+    xcb_connection_t* c = X11Connection();
+    if (!c || !window->internalWinId() || !owner->internalWinId())
+        return;
+    const auto ownerId = static_cast<xcb_window_t>(owner->internalWinId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->internalWinId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    xcb_flush(c);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The frame a window manager puts around a top-level window.
+// The frame a window manager puts around a top-level window, and what it is told of a
+// window's place among the program's others.
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
@@ -29,3 +30,8 @@ void PlaceAgainWhenFramed(QWidget* window, std::function<QPoint(const QMargins&)
 // for as given, but a window manager ignores what a window asks while the user drags
 // its frame; on X11 the server is asked. Elsewhere the size Qt knows.
 QSize ShownSize(QWidget* window);
+
+// Tells an X11 window manager that a shown window belongs to `owner` (its transient-for
+// window). Qt tells it only of dialogs and the like, and takes it back from any other
+// window each time it shows; the window's transient parent says it on Wayland.
+void NameOwner(QWidget* window, QWidget* owner);

@@ -90,7 +90,17 @@ outer_box() {
 screen_size() { xwininfo -root | awk '/^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print w, h}'; }
 # Succeeds when the window's outer rectangle is centred on the screen, each offset
 # truncated and never below 0.
-centred() {
+centred() { settles centred_now "$1"; }
+# Runs the check until it holds, for a few seconds: a window manager on a busy machine
+# may take a moment to carry out where the program puts a window.
+settles() {
+  local deadline=$((SECONDS + 5))
+  until "$@" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || { "$@"; return; }
+    sleep 0.1
+  done
+}
+centred_now() {
   local x y w h sw sh
   read -r x y w h < <(outer_box "$1")
   read -r sw sh < <(screen_size)
@@ -105,6 +115,8 @@ has_keyboard() {
 }
 # The window manager's state list of a window (maximised, hidden ...).
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p'; }
+# The window a window is transient for, as "0x..."; nothing when none.
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p'; }
 allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p'; }
 # Place in the stacking order of the root's children, from the bottom; a framed window
 # counts at the place of its frame.
