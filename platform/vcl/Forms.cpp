@@ -325,6 +325,8 @@ void TForm::SetVisible(bool visible)
     TControl::SetVisible(visible);
     if (!visible) {
         bool active = window_->isActiveWindow();
+        if (window_->isVisible())
+            shownAt_ = window_->geometry().topLeft();
         window_->hide();
         if (active && !Modal())
             ActivateAfter(nullptr);
@@ -337,6 +339,10 @@ void TForm::SetVisible(bool visible)
         shownBefore_ = true;
         TieToMainWindow();
         PlaceAtFirstShowing();
+    } else if (shownAt_ && window_->windowState() == Qt::WindowNoState) {
+        // Shown again where it was. A manager that hands a window back to the root when
+        // it hides (mutter does) leaves it at its frame's corner, a title bar higher.
+        window_->setGeometry(QRect(*shownAt_, window_->size()));
     }
     window_->show();
     if (QWidget* owner = Owner())

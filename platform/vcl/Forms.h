@@ -1,6 +1,7 @@
 #pragma once
 // Forms: top-level windows built from their window descriptions.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ private:
     std::string activeControlName_;
     std::string iconName_;
     bool shownBefore_ = false;
+    std::optional<QPoint> shownAt_;  // the client area's corner when it last hid
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
     QTimer* sizeHold_ = nullptr;
