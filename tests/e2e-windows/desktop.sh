@@ -36,8 +36,6 @@ owned() {
   [ "$(transient_for "$1")" = "$(printf '0x%x' "$main")" ] ||
     fail "the $2 is transient for [$(transient_for "$1")], not the main window $(printf '0x%x' "$main")"
 }
-# A pixel of the screen as "r,g,b".
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'; }
 
 main=$(wait_for '^Quarvella Demo Version$') || fail "main window never appeared"
 splash=$(wait_for '^Published and Distributed By:$') || fail "splash never appeared"

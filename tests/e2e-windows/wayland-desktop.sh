@@ -135,11 +135,27 @@ output=$(xwininfo -root -children | awk '/^ *0x[0-9a-f]+ "/ {print $1; exit}')
 xdotool windowfocus "$output"
 xdotool mousemove 512 384
 sleep 0.5
+import -window root "$shots/main.png"
 xdotool key alt+h; sleep 0.3; xdotool key a
 about=$(wait_toplevel 'About') || fail "Alt+H, A did not open the About box"
 owned "$about" "About box"
 sleep 0.5
 import -window root "$shots/about.png"
+if [ "$compositor" = kwin ]; then
+  # KDE's compositor keeps a child above its parent. The main window, found on kwin's
+  # black background before the box opened, is clicked on its title bar and on its close
+  # button (the last button of the bar): the box stays above it, and the program runs on.
+  read -r w h x y < <(convert "$shots/main.png" -fuzz 3% -trim -format '%w %h %X %Y\n' info: | tr -d +)
+  box=$(pixel 512 384)
+  xdotool mousemove $((x + w / 2)) $((y + 10)) click 1
+  sleep 0.8
+  [ "$(pixel 512 384)" = "$box" ] || fail "a click on the main window raised it over the About box"
+  xdotool mousemove $((x + w - 18)) $((y + 18)) click 1
+  sleep 0.8
+  kill -0 "$launcher" 2>/dev/null || fail "the main window's close button ended the program behind the About box"
+  [ "$(pixel 512 384)" = "$box" ] || fail "the About box went when the main window was asked to close"
+  import -window root "$shots/about-kept.png"
+fi
 xdotool key Return
 wait_trace "-> $about.destroy()" || fail "Click Me. did not close the About box"
 sleep 0.3

@@ -129,3 +129,5 @@ stack_position() {
   done
   xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tac | grep -n "$id\$" | cut -d: -f1
 }
+# A pixel of the screen as "r,g,b".
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'; }
