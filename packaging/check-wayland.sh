@@ -4,7 +4,7 @@
 # (a screenshot of the compositor's output must show the cover picture on a background
 # of one flat colour; the compositor places the window where it likes), and that the
 # window carries the application id that names the desktop entry, by which docks match
-# it to its icon.
+# it to its icon, and that it prints nothing.
 # Usage: check-wayland.sh <disc folder> <application id>
 set -euo pipefail
 disc=$(cd "$1" && pwd)
@@ -62,6 +62,10 @@ if [ -d runtime ]; then
     fail "the launcher did not load the disc's Wayland platform"
 fi
 ! grep -E 'dri|_mesa|libGLX_|libEGL_' "/proc/$launcher/maps" || fail "the launcher loaded a graphics driver"
+# Nothing but the protocol trace, whose lines start with a time in brackets: the program
+# prints nothing on a Wayland start.
+printed=$(grep -v '^\[' "$work/launcher.log" || true)
+[ -z "$printed" ] || fail "the launcher printed: $printed"
 app_ids=$(grep -o 'set_app_id("[^"]*")' "$work/launcher.log" | sort -u)
 [ "$app_ids" = "set_app_id(\"$id\")" ] || fail "the window's application ids are [$app_ids], expected [$id]"
 echo "the launcher runs on Wayland as $id and draws its window ($colours colours on the output)"
