@@ -5,10 +5,16 @@
 # that the program prints nothing, that the main window has a title bar (drawn by the
 # program, or by the compositor where it offers to), that the splash and the About box
 # name the main window as their parent, and that the menus open the About box, close it
-# and end the program. Where the compositor puts each window is its own call. Screenshots
-# are kept in $E2E_SHOTS (default /tmp/quarvella-e2e-wayland).
+# and end the program; under kwin also that the main window can neither be raised over
+# the box nor closed behind it. Also that the window is drawn by the disc's own Wayland
+# platform without any graphics driver, and carries the application id that names the
+# desktop entry, by which docks match it to its icon. Where the compositor puts each
+# window is its own call. Screenshots are kept in $E2E_SHOTS (default
+# /tmp/quarvella-e2e-wayland).
+# Usage: wayland-desktop.sh <disc folder> <application id>
 set -euo pipefail
 disc=$(cd "$1" && pwd)
+id=$2
 . "$(dirname "$0")/../e2e/session.sh"
 on_screen "$0" "$@"
 
@@ -121,6 +127,15 @@ fi
 [ -n "$decorated" ] || fail "the main window has no title bar"
 sleep 0.5
 import -window root "$shots/splash.png"
+[ "$(identify -format %k "$shots/splash.png")" -gt 500 ] || fail "no picture drawn on the output"
+# The disc's own Wayland platform draws it, and no graphics driver is ever loaded.
+if [ -d "$disc/runtime" ]; then
+  grep -q "$disc/runtime/plugins/platforms/libqwayland-generic.so" "/proc/$launcher/maps" ||
+    fail "the launcher did not load the disc's Wayland platform"
+fi
+! grep -E 'dri|_mesa|libGLX_|libEGL_' "/proc/$launcher/maps" || fail "the launcher loaded a graphics driver"
+app_ids=$(grep -o 'set_app_id("[^"]*")' "$work/launcher.log" | sort -u)
+[ "$app_ids" = "set_app_id(\"$id\")" ] || fail "the window's application ids are [$app_ids], expected [$id]"
 
 # The splash hides itself at its tick; the keyboard then works the main window's menus
 # where the compositor gives it back to the main window (weston waits for a click).
