@@ -451,6 +451,9 @@ void TForm::Activated()
         QMetaObject::invokeMethod(
             modal,
             [modal] {
+                // Unless the box has gone meanwhile.
+                if (modal != QApplication::activeModalWidget() || !modal->isVisible())
+                    return;
                 modal->raise();
                 modal->activateWindow();
             },
