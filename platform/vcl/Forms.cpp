@@ -159,13 +159,16 @@ void TForm::HoldSize()
         sizeHold_->setInterval(200);
         QObject::connect(sizeHold_, &QTimer::timeout, [this] { ReturnToOwnSize(); });
     }
+    sizeAsks_ = 0;
     sizeHold_->start();
 }
 
 void TForm::ReturnToOwnSize()
 {
     const QSize own = window_->minimumSize();
-    if (window_->windowState() != Qt::WindowNoState || ShownSize(window_) == own) {
+    // Five seconds after the last change of size at most: a window system that never
+    // shows that very size is not asked for ever.
+    if (window_->windowState() != Qt::WindowNoState || ShownSize(window_) == own || ++sizeAsks_ > 25) {
         if (sizeHold_)
             sizeHold_->stop();
         return;
@@ -364,9 +367,9 @@ void TForm::TieToMainWindow()
 {
     // Every other window of the program belongs to the main window, and tells the window
     // system so (the transient-for window on X11, the parent on Wayland): managers keep
-    // it above the main window, minimise the two together and, where the compositor
-    // places windows itself, put it over the main window rather than beside it. Without
-    // it, X11 names Qt's hidden leader of the program's windows and Wayland names none.
+    // it above the main window and minimise the two together, and a compositor that
+    // places windows itself may put it over the main window. Without it, X11 names Qt's
+    // hidden leader of the program's windows and Wayland names none.
     QWidget* owner = Owner();
     if (!owner)
         return;
@@ -385,9 +388,9 @@ void TForm::PlaceAtFirstShowing()
     window_->layout()->activate();
     // Centred by its outer size: the frame the window manager will put around it, where
     // one does, asked for before the window shows so that it never jumps.
-    auto centred = [this, screen](const QMargins& frame) {
+    auto centred = [this, whole = screen->geometry(), area = screen->availableGeometry()](const QMargins& frame) {
         QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(frame);
-        QPoint at = KeptInside(QRect(CentredOn(outer, screen->geometry()), outer), screen->availableGeometry());
+        QPoint at = KeptInside(QRect(CentredOn(outer, whole), outer), area);
         bounds_.moveTo(at);
         return at;
     };

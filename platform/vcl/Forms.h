@@ -113,4 +113,5 @@ private:
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
     QTimer* sizeHold_ = nullptr;
+    int sizeAsks_ = 0;
 };

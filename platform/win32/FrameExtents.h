@@ -23,7 +23,7 @@ void MoveFrameTo(QWidget* window, QPoint at, const QMargins& frame);
 // has put it around the window (one that does not answer the request ExpectedFrame
 // makes): places the window once more, at the outer corner `place` gives for the frame,
 // as soon as it is known, as the manager moves the window into its frame and before it
-// has drawn it there.
+// has drawn it there; for a second after, asked again wherever the manager left it.
 void PlaceAgainWhenFramed(QWidget* window, std::function<QPoint(const QMargins&)> place);
 
 // The client size at which the window system shows `window`. Qt takes a size it asked

@@ -53,7 +53,7 @@ if [ "${E2E_SCREEN:-}" = 640x480 ]; then
   [ "$mx" -ge 0 ] && [ $((mx + mw)) -le 640 ] || fail "main window reaches past the sides: $mx+$mw"
   wait_gone '^Published and Distributed By:$' || sleep 7.5
   wait_gone '^Published and Distributed By:$' || fail "splash still up after its tick"
-  has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
+  settles has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
   xdotool key alt+h; sleep 0.3; xdotool key a
   about=$(wait_for '^About$') || fail "Help > About did not open the box on a small screen"
   read -r ax ay aw ah < <(outer_box "$about")
@@ -71,8 +71,7 @@ centred "$splash" || fail "splash not centred"
 # Nobody touches anything: when the splash hides, the keyboard is with the main window.
 wait_gone '^Published and Distributed By:$' || sleep 7.5
 wait_gone '^Published and Distributed By:$' || fail "splash still up after its tick"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
 
 # Alt+F with no click: More Games opens the file dialog; Escape closes it.
 xdotool key alt+f; sleep 0.3; xdotool key g
@@ -100,8 +99,7 @@ if managed; then
 fi
 xdotool key Escape
 wait_gone '^Select A program to Install$' || fail "Escape did not close the file dialog"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the file dialog closed"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the file dialog closed"
 
 xdotool key alt+h; sleep 0.3; xdotool key a
 about=$(wait_for '^About$') || fail "Alt+H, A did not open the About box after the file dialog"
@@ -128,8 +126,7 @@ if managed; then
 fi
 xdotool key Return
 wait_gone '^About$' || fail "Click Me. did not close the About box"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the About box closed"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the About box closed"
 
 read -r x y w h < <(client_box "$main")
 xdotool mousemove $((x + 196)) $((y + h - 13)) click --repeat 2 --delay 80 1
@@ -138,8 +135,7 @@ dialog_frame "$gallery" gallery
 owned "$gallery" gallery
 xdotool key Return
 wait_gone '^Sneek Peek' || fail "Click Me. did not close the gallery"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the gallery closed"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the gallery closed"
 
 if managed; then
   actions=$(allowed_actions "$main")
