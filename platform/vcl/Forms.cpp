@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlSurface.h"
@@ -149,12 +151,31 @@ void TForm::HoldSize()
     if (window_->windowState() != Qt::WindowNoState || window_->size() == window_->minimumSize())
         return;
     QMetaObject::invokeMethod(
-        window_,
-        [window = window_] {
-            if (window->windowState() == Qt::WindowNoState)
-                window->resize(window->minimumSize());
-        },
-        Qt::QueuedConnection);
+        window_, [this] { ReturnToOwnSize(); }, Qt::QueuedConnection);
+    // Most managers ignore what the window asks until the drag ends, and tell it nothing
+    // when it does: the window asks again until it is shown at its own size.
+    if (!sizeHold_) {
+        sizeHold_ = new QTimer(window_);
+        sizeHold_->setInterval(200);
+        QObject::connect(sizeHold_, &QTimer::timeout, [this] { ReturnToOwnSize(); });
+    }
+    sizeAsks_ = 0;
+    sizeHold_->start();
+}
+
+void TForm::ReturnToOwnSize()
+{
+    const QSize own = window_->minimumSize();
+    // Five seconds after the last change of size at most: a window system that never
+    // shows that very size is not asked for ever.
+    if (window_->windowState() != Qt::WindowNoState || ShownSize(window_) == own || ++sizeAsks_ > 25) {
+        if (sizeHold_)
+            sizeHold_->stop();
+        return;
+    }
+    // The window's own resize asks the window system even where Qt takes the size to be
+    // the one it asked for last.
+    window_->windowHandle()->resize(own);
 }
 
 void TForm::StateChanged()
@@ -328,6 +349,8 @@ void TForm::SetVisible(bool visible)
         if (!window_->isVisible())
             return;
         bool active = window_->isActiveWindow();
+        if (window_->isVisible())
+            shownAt_ = window_->geometry().topLeft();
         window_->hide();
         if (active && !Modal())
             ActivateAfter(nullptr);
@@ -338,14 +361,42 @@ void TForm::SetVisible(bool visible)
     }
     if (!shownBefore_) {
         shownBefore_ = true;
+        TieToMainWindow();
         PlaceAtFirstShowing();
+    } else if (shownAt_ && window_->windowState() == Qt::WindowNoState) {
+        // Shown again where it was. A manager that hands a window back to the root when
+        // it hides (mutter does) leaves it at its frame's corner, a title bar higher.
+        window_->setGeometry(QRect(*shownAt_, window_->size()));
     }
     window_->show();
+    if (QWidget* owner = Owner())
+        NameOwner(window_, owner);
     window_->raise();
     // Without a window manager nothing else makes a shown window active.
     window_->activateWindow();
     if (auto* w = dynamic_cast<TWinControl*>(activeControl_))
         w->Widget()->setFocus();
+}
+
+QWidget* TForm::Owner() const
+{
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main != this ? main->window_ : nullptr;
+}
+
+void TForm::TieToMainWindow()
+{
+    // Every other window of the program belongs to the main window, and tells the window
+    // system so (the transient-for window on X11, the parent on Wayland): managers keep
+    // it above the main window and minimise the two together, and a compositor that
+    // places windows itself may put it over the main window. Without it, X11 names Qt's
+    // hidden leader of the program's windows and Wayland names none.
+    QWidget* owner = Owner();
+    if (!owner)
+        return;
+    window_->winId();
+    owner->winId();
+    window_->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void TForm::PlaceAtFirstShowing()
@@ -358,11 +409,16 @@ void TForm::PlaceAtFirstShowing()
     window_->layout()->activate();
     // Centred by its outer size: the frame the window manager will put around it, where
     // one does, asked for before the window shows so that it never jumps.
+    auto centred = [this, whole = screen->geometry(), area = screen->availableGeometry()](const QMargins& frame) {
+        QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(frame);
+        QPoint at = KeptInside(QRect(CentredOn(outer, whole), outer), area);
+        bounds_.moveTo(at);
+        return at;
+    };
     QMargins frame = ExpectedFrame(window_);
-    QSize outer = window_->size().expandedTo(window_->minimumSize()).grownBy(frame);
-    QPoint at = KeptInside(QRect(CentredOn(outer, screen->geometry()), outer), screen->availableGeometry());
-    bounds_.moveTo(at);
-    MoveFrameTo(window_, at, frame);
+    MoveFrameTo(window_, centred(frame), frame);
+    if (frame.isNull())
+        PlaceAgainWhenFramed(window_, centred);
 }
 
 int TForm::ShowModal()
@@ -403,10 +459,30 @@ void TForm::Close()
 
 void TForm::CloseRequested()
 {
+    // A window behind a modal one waits for it: a compositor may still offer its close
+    // button, or a click on it may have raised it over the box.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_)
+        return;
     DispatchEvent([this](TObject*) { Close(); }, this);
 }
 
 void TForm::Activated()
 {
+    // A window manager may give the keyboard to a window that a modal one blocks, as a
+    // click on it does; the modal window takes it back at once, since it is what
+    // everything waits for, and the blocked window was never really active.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_) {
+        QMetaObject::invokeMethod(
+            modal,
+            [modal] {
+                // Unless the box has gone meanwhile.
+                if (modal != QApplication::activeModalWidget() || !modal->isVisible())
+                    return;
+                modal->raise();
+                modal->activateWindow();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     Raise(OnActivate);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Forms: top-level windows built from their window descriptions.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/vcl/FormLoader.h"
 
 class QEventLoop;
+class QTimer;
 class TMainMenu;
 class FormWindow;
 
@@ -86,7 +88,11 @@ private:
     // The client size the description has given so far, the present one where it gave none.
     QSize LoadedClientSize() const;
     void HoldSize();
+    void ReturnToOwnSize();
     void StateChanged();
+    // The main window, which every other window belongs to; none for the main window.
+    QWidget* Owner() const;
+    void TieToMainWindow();
     void PlaceAtFirstShowing();
     void Activated();
     void CloseRequested();
@@ -107,6 +113,9 @@ private:
     std::string activeControlName_;
     std::string iconName_;
     bool shownBefore_ = false;
+    std::optional<QPoint> shownAt_;  // the client area's corner when it last hid
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
+    QTimer* sizeHold_ = nullptr;
+    int sizeAsks_ = 0;
 };

@@ -536,12 +536,16 @@ void Place(QDialog& dialog, const QWidget* parent)
     QMargins frame = ExpectedFrame(&dialog);
     size = size.boundedTo(area.size().shrunkBy(frame)).expandedTo(dialog.minimumSizeHint());
     dialog.resize(size);
-    QSize outer = size.grownBy(frame);
-    QRect whole = screen->geometry();
-    openfile::Placement at =
-        openfile::DialogPlacement(whole.x(), whole.y(), whole.width(), whole.height(), outer.width(), outer.height());
-    at = openfile::KeepInside(at, outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
-    MoveFrameTo(&dialog, QPoint(at.left, at.top), frame);
+    auto place = [&dialog, whole = screen->geometry(), area](const QMargins& frame) {
+        QSize outer = dialog.size().grownBy(frame);
+        openfile::Placement at = openfile::DialogPlacement(whole.x(), whole.y(), whole.width(), whole.height(),
+                                                           outer.width(), outer.height());
+        at = openfile::KeepInside(at, outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
+        return QPoint(at.left, at.top);
+    };
+    MoveFrameTo(&dialog, place(frame), frame);
+    if (frame.isNull())
+        PlaceAgainWhenFramed(&dialog, place);
 }
 
 std::optional<openfile::Choice> ShowAndWait(const openfile::Request& request, HWND owner)

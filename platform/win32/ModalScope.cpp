@@ -1,6 +1,8 @@
 #include "platform/win32/ModalScope.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -45,10 +47,31 @@ ModalScope::~ModalScope()
     ActivateAfter(previous_);
 }
 
+namespace {
+
+// A window manager that chooses a window to focus some time after one goes (xfwm4 does,
+// the topmost: the splash) may choose after the program has asked for its own choice.
+// For a moment the program's choice is asked again if the manager's lands on another of
+// its windows.
+void HoldActivation(QWidget* chosen)
+{
+    auto* watch = new QObject(chosen);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watch, [chosen, watch](QWindow* now) {
+        if (now && now != chosen->windowHandle() && chosen->isVisible() && !QApplication::activeModalWidget()) {
+            chosen->activateWindow();
+            delete watch;
+        }
+    });
+    QTimer::singleShot(500, watch, [watch] { delete watch; });
+}
+
+}  // namespace
+
 void ActivateAfter(QWidget* previous)
 {
     if (previous && previous->isVisible()) {
         previous->activateWindow();
+        HoldActivation(previous);
         return;
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {

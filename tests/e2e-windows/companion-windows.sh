@@ -54,8 +54,7 @@ else
 fi
 xdotool key Return
 wait_gone '^About$' || fail "Click Me. did not close the About box"
-sleep 0.3
-has_keyboard "$main" || fail "the main window lost the keyboard when a box opened during the splash closed"
+settles has_keyboard "$main" || fail "the main window lost the keyboard when a box opened during the splash closed"
 
 rest=$((7500 - $(elapsed_ms)))
 [ "$rest" -le 0 ] || sleep "$((rest / 1000)).$(printf '%03d' $((rest % 1000)))"

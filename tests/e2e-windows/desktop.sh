@@ -6,7 +6,10 @@
 # window minimises, maximises (the black area grows, the pictures stay), restores and
 # keeps its size against a drag of its frame; the About box and the gallery have a close
 # button only; the file dialog sits where its own rule puts it; minimising or maximising a
-# dialog brings it straight back as it was.
+# dialog brings it straight back as it was. The splash, the boxes and the file dialog are
+# transient for the main window; under a window manager, while the About box is up, a
+# click on the main window's title bar does not raise it over the box and its close
+# button does not end the program.
 # With $E2E_SCREEN at 640x480 it checks only that the title bar and menu stay on screen.
 set -euo pipefail
 disc=$(cd "$1" && pwd)
@@ -28,12 +31,16 @@ dialog_frame() {
     case "$actions" in *MAXIMIZE*|*RESIZE*) fail "the $2 can be maximised or resized: $actions" ;; esac
   fi
 }
-# A pixel of the screen as "r,g,b".
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'; }
+# Every other window names the main window as the one it belongs to.
+owned() {
+  [ "$(transient_for "$1")" = "$(printf '0x%x' "$main")" ] ||
+    fail "the $2 is transient for [$(transient_for "$1")], not the main window $(printf '0x%x' "$main")"
+}
 
 main=$(wait_for '^Quarvella Demo Version$') || fail "main window never appeared"
 splash=$(wait_for '^Published and Distributed By:$') || fail "splash never appeared"
 [ "$(frame_of "$splash")" = "0 0 0 0" ] || fail "the splash has a frame: $(frame_of "$splash")"
+owned "$splash" splash
 read -r _ _ _ top _ < <(echo "x $(frame_of "$main")")
 if managed; then
   [ "$top" -gt 0 ] || fail "the window manager put no title bar on the main window"
@@ -46,7 +53,7 @@ if [ "${E2E_SCREEN:-}" = 640x480 ]; then
   [ "$mx" -ge 0 ] && [ $((mx + mw)) -le 640 ] || fail "main window reaches past the sides: $mx+$mw"
   wait_gone '^Published and Distributed By:$' || sleep 7.5
   wait_gone '^Published and Distributed By:$' || fail "splash still up after its tick"
-  has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
+  settles has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
   xdotool key alt+h; sleep 0.3; xdotool key a
   about=$(wait_for '^About$') || fail "Help > About did not open the box on a small screen"
   read -r ax ay aw ah < <(outer_box "$about")
@@ -64,18 +71,22 @@ centred "$splash" || fail "splash not centred"
 # Nobody touches anything: when the splash hides, the keyboard is with the main window.
 wait_gone '^Published and Distributed By:$' || sleep 7.5
 wait_gone '^Published and Distributed By:$' || fail "splash still up after its tick"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the splash hid"
 
 # Alt+F with no click: More Games opens the file dialog; Escape closes it.
 xdotool key alt+f; sleep 0.3; xdotool key g
 dialog=$(wait_for '^Select A program to Install$') || fail "Alt+F, G did not open the file dialog"
 sleep 0.3
+owned "$dialog" "file dialog"
 # Its own rule: across the middle and a third of the way down, by the outer frame.
+in_its_place() {
+  read -r dx dy dw dh < <(outer_box "$dialog")
+  read -r sw sh < <(screen_size)
+  [ "$dx $dy" = "$(( (sw - dw) / 2 )) $(( (sh - dh) / 3 ))" ] ||
+    { echo "file dialog's outer box at $dx,$dy, its place is $(( (sw - dw) / 2 )),$(( (sh - dh) / 3 ))" >&2; return 1; }
+}
+settles in_its_place || fail "the file dialog is not in its place"
 read -r dx dy dw dh < <(outer_box "$dialog")
-read -r sw sh < <(screen_size)
-[ "$dx $dy" = "$(( (sw - dw) / 2 )) $(( (sh - dh) / 3 ))" ] ||
-  fail "file dialog's outer box at $dx,$dy, its place is $(( (sw - dw) / 2 )),$(( (sh - dh) / 3 ))"
 if managed; then
   # The manager offers both to a dialog that may be resized; the dialog stays as it was.
   read -r _ _ t _ < <(frame_of "$dialog")
@@ -88,33 +99,43 @@ if managed; then
 fi
 xdotool key Escape
 wait_gone '^Select A program to Install$' || fail "Escape did not close the file dialog"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the file dialog closed"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the file dialog closed"
 
 xdotool key alt+h; sleep 0.3; xdotool key a
 about=$(wait_for '^About$') || fail "Alt+H, A did not open the About box after the file dialog"
 dialog_frame "$about" "About box"
+owned "$about" "About box"
 if managed; then
   # The manager offers minimise to dialogs too; the box comes straight back.
   xdotool windowminimize "$about"
   sleep 1
   [ -n "$(visible '^About$')" ] || fail "the minimised About box did not come back"
   case "$(wm_state "$about")" in *HIDDEN*) fail "the About box stayed minimised" ;; esac
+  # The main window behind it: a click on its title bar does not raise it over the box,
+  # and its close button does not end the program while the box is up.
+  read -r x y w _ < <(client_box "$main")
+  read -r _ _ t _ < <(frame_of "$main")
+  xdotool mousemove $((x + w / 2)) $((y - t / 2)) click 1
+  sleep 0.8
+  [ "$(stack_position "$about")" -gt "$(stack_position "$main")" ] || fail "a click raised the main window over the About box"
+  wmctrl -i -c "$main"
+  sleep 0.8
+  kill -0 "$pid" 2>/dev/null || fail "the main window's close button ended the program behind the About box"
+  [ -n "$(visible '^About$')" ] || fail "the About box went when the main window was asked to close"
   import -window root "$shots/about-managed.png"
 fi
 xdotool key Return
 wait_gone '^About$' || fail "Click Me. did not close the About box"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the About box closed"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the About box closed"
 
 read -r x y w h < <(client_box "$main")
 xdotool mousemove $((x + 196)) $((y + h - 13)) click --repeat 2 --delay 80 1
 gallery=$(wait_for '^Sneek Peek-Card Deck Samples') || fail "gallery never appeared"
 dialog_frame "$gallery" gallery
+owned "$gallery" gallery
 xdotool key Return
 wait_gone '^Sneek Peek' || fail "Click Me. did not close the gallery"
-sleep 0.3
-has_keyboard "$main" || fail "main window lost the keyboard when the gallery closed"
+settles has_keyboard "$main" || fail "main window lost the keyboard when the gallery closed"
 
 if managed; then
   actions=$(allowed_actions "$main")

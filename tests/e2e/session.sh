@@ -10,7 +10,14 @@ on_screen() {
       "$(dirname "${BASH_SOURCE[0]}")/../../tools/on-virtual-screen" "${E2E_SCREEN:-1024x768}" "$@"
   fi
   if [ -n "${E2E_WM:-}" ]; then
-    "$E2E_WM" >/dev/null 2>&1 &
+    # The desktops' managers as X11 window managers of a session of their own.
+    local wm=("$E2E_WM")
+    case "$E2E_WM" in
+      mutter) wm=(mutter --x11 --sm-disable) ;;
+      kwin) wm=(kwin_x11) ;;
+    esac
+    command -v "${wm[0]}" >/dev/null || { echo "SKIP: ${wm[0]} is not installed (tools/ensure-packages desktops)"; exit 77; }
+    "${wm[@]}" >/dev/null 2>&1 &
     E2E_WM_PID=$!
     # The manager is in charge once it announces itself on the root window: the root
     # names its check window, and that window names itself. A loaded machine may take
@@ -83,7 +90,17 @@ outer_box() {
 screen_size() { xwininfo -root | awk '/^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print w, h}'; }
 # Succeeds when the window's outer rectangle is centred on the screen, each offset
 # truncated and never below 0.
-centred() {
+centred() { settles centred_now "$1"; }
+# Runs the check until it holds, for a few seconds: a window manager on a busy machine
+# may take a moment to carry out where the program puts a window.
+settles() {
+  local deadline=$((SECONDS + 5))
+  until "$@" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || { "$@"; return; }
+    sleep 0.1
+  done
+}
+centred_now() {
   local x y w h sw sh
   read -r x y w h < <(outer_box "$1")
   read -r sw sh < <(screen_size)
@@ -98,6 +115,8 @@ has_keyboard() {
 }
 # The window manager's state list of a window (maximised, hidden ...).
 wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p'; }
+# The window a window is transient for, as "0x..."; nothing when none.
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p'; }
 allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p'; }
 # Place in the stacking order of the root's children, from the bottom; a framed window
 # counts at the place of its frame.
@@ -110,3 +129,5 @@ stack_position() {
   done
   xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tac | grep -n "$id\$" | cut -d: -f1
 }
+# A pixel of the screen as "r,g,b".
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'; }

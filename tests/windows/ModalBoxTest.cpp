@@ -147,11 +147,17 @@ TEST_F(ModalBox, MainWindowTakesNoInputWhileUpAndIsActiveAfter)
 {
     for (const Box& box : Boxes()) {
         SCOPED_TRACE(box.name);
-        bool otherBoxOpened = true, menuOpened = true;
+        bool otherBoxOpened = true, menuOpened = true, tied = false, keyboardBack = false;
         int clicksWhileUp = -1;
         int result = ShowModalAnd(
             box.form,
             [&] {
+                tied = box.form->Widget()->windowHandle()->transientParent() == Form1->Widget()->windowHandle();
+                // The main window's close button, where the window manager still offers it.
+                Form1->Widget()->close();
+                // A window manager that gives the main window the keyboard (a click on it).
+                Form1->Widget()->activateWindow();
+                keyboardBack = WaitFor([&box] { return QApplication::activeWindow() == box.form->Widget(); });
                 ClickClient(Form1, mainPicture);
                 ClickClient(Form1, mainStrip, true);
                 KeyToWindow(Form1, Qt::Key_H, Qt::AltModifier);
@@ -165,6 +171,9 @@ TEST_F(ModalBox, MainWindowTakesNoInputWhileUpAndIsActiveAfter)
             },
             box.open);
         EXPECT_EQ(result, mrCancel);
+        EXPECT_TRUE(tied) << "the box does not name the main window as its own";
+        EXPECT_FALSE(Application->Terminated()) << "the main window closed behind the box";
+        EXPECT_TRUE(keyboardBack) << "the keyboard stayed with the main window behind the box";
         EXPECT_EQ(clicksWhileUp, 0);
         EXPECT_FALSE(otherBoxOpened);
         EXPECT_FALSE(menuOpened);

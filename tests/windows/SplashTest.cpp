@@ -168,6 +168,7 @@ TEST_F(Splash, ShownCentredWithoutFrameAndAboveTheOthers)
     EXPECT_EQ(w->pos(), QPoint((screen.width() - 495) / 2, (screen.height() - 502) / 2));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->windowHandle()->transientParent(), Form1->Widget()->windowHandle());
     // Clicks on the splash do nothing: it stays up until its tick.
     ClickClient(SplashScreen, {250, 250});
     ClickClient(SplashScreen, {250, 250}, true);
