@@ -11,13 +11,7 @@ if [ -z "${E2E_ON_SCREEN:-}" ]; then
 fi
 disc=$(cd "$1" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-launcher=
-cleanup() {
-  [ -n "$launcher" ] && kill "$launcher" 2>/dev/null && wait "$launcher" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../tests/support/scratch.sh"
 
 shot() {  # window, file, width, height, x, y within the window
   local window=$1 w=$3 h=$4 x=$5 y=$6 out=$2 X Y WIDTH HEIGHT SCREEN

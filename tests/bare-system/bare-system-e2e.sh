@@ -34,13 +34,7 @@ system=$(libc_version chroot "$root")
 [ -n "$carried" ] && [ -n "$system" ] || { echo "FAIL: $suite: no C library version: [$carried] [$system]" >&2; exit 1; }
 fail() { echo "FAIL: $suite: $*" >&2; exit 1; }
 
-work=$(mktemp -d)
-launcher=
-cleanup() {
-  [ -n "$launcher" ] && kill "$launcher" 2>/dev/null && wait "$launcher" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/../support/scratch.sh"
 
 # The featured package writes down what it was started with: its environment as the
 # kernel handed it over, and its memory map.

@@ -12,13 +12,7 @@ if [ -z "${E2E_ON_SCREEN:-}" ]; then
 fi
 disc=$(cd "$1" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-launcher=
-cleanup() {
-  [ -n "$launcher" ] && kill "$launcher" 2>/dev/null && wait "$launcher" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/scratch.sh"
 
 check() {
   local how=$1 folder=$2
