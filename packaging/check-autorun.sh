@@ -52,19 +52,31 @@ check "autorun.sh without execute bits, as desktops run it" "$root" "$(readlink 
 check "autorun.sh without execute bits, from elsewhere" "$work/elsewhere" "$(readlink -f "$loader")" \
   /bin/sh "../QUARVELLA DEMO/autorun.sh"
 
-# The read-ahead of what a start reads: every listed file is read (a pipe stands for one,
-# whose writer finishes only once it is read), and a listed file that is missing or
-# unreadable does not keep the launcher from starting.
-mkdir "$root/runtime"
-mkfifo "$root/runtime/listed"
-printf '%s\n' "0 whole runtime/missing" "0 1 quarvella-demo" "0 whole runtime/listed" "0 2 runtime/gone" \
-  >"$root/runtime/start-files"
-echo read >"$root/runtime/listed" &
-writer=$!
-check "autorun.sh reading ahead" "$work/elsewhere" "$(readlink -f "$loader")" /bin/sh "$root/autorun.sh"
-for _ in $(seq 50); do kill -0 "$writer" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$writer" 2>/dev/null; then
-  kill "$writer"
-  fail "autorun.sh did not read ahead the files runtime/start-files lists"
-fi
-echo "autorun and autorun.sh start the launcher in the disc's root in every case, with or without execute bits, and read ahead what the start reads"
+# The disc's starter, started by itself as a file manager starts it, reads ahead what
+# runtime/start-files lists, each piece in the list's order, before it starts the
+# launcher proper; a listed file that is missing, short or no file, a line that is no
+# piece, and one cut off at the end are passed over, and the launcher starts all the same.
+starter_root="$work/STARTER DISC"
+mkdir -p "$starter_root/runtime"
+cp "$disc/quarvella-demo" "$starter_root/"
+cp "$recorder" "$starter_root/runtime/quarvella-demo"
+head -c 20480 /dev/zero >"$starter_root/runtime/piece"
+head -c 10000 /dev/zero >"$starter_root/runtime/whole"
+head -c 16484 /dev/zero >"$starter_root/runtime/short"
+head -c 4096 /dev/zero >"$starter_root/runtime/cut"
+printf '%s\n' "0 whole runtime/missing" "1 2 runtime/piece" "0 whole runtime/whole" "3 9 runtime/short" \
+  "0 whole runtime" "no piece" "0 1 quarvella-demo" >"$starter_root/runtime/start-files"
+printf '0 whole runtime/cut' >>"$starter_root/runtime/start-files"
+rm -f "$work/records"/*
+(cd "$work/elsewhere" && strace -f -qq -y -s 0 -e trace=pread64,execve -o "$work/trace" "$starter_root/quarvella-demo") ||
+  fail "the starter with a read-ahead list failed"
+ls "$work/records"/*.rec >/dev/null 2>&1 || fail "the starter with a read-ahead list did not start the launcher"
+# What was read, "<file> <offset> <bytes>", until the launcher proper was started.
+read_ahead=$(sed -n -e '/execve("[^"]*\/runtime\/quarvella-demo"/q' \
+  -e 's/^.*pread64([0-9]*<\(.*\)>, .*, [0-9]*, \([0-9]*\)) = \([1-9][0-9]*\)$/\1 \2 \3/p' "$work/trace")
+expected=$(printf '%s\n' "$starter_root/runtime/piece 4096 8192" "$starter_root/runtime/whole 0 10000" \
+  "$starter_root/runtime/short 12288 4196" "$starter_root/quarvella-demo 0 4096")
+[ "$read_ahead" = "$expected" ] ||
+  fail "the starter did not read ahead what runtime/start-files lists, in order, before the launcher:"$'\n'"$(diff <(echo "$expected") <(echo "$read_ahead"))"
+grep -q 'execve("[^"]*/runtime/quarvella-demo"' "$work/trace" || fail "the starter's trace shows no start of the launcher"
+echo "autorun and autorun.sh start the launcher in the disc's root in every case, with or without execute bits; the starter reads ahead what the start reads"

@@ -61,7 +61,7 @@ start_files=$(awk '!seen[$3]++ {print "/" $3}' "$disc/runtime/start-files")
 [ "$(wc -l <<<"$start_files")" -gt 40 ] || fail "runtime/start-files lists only $(wc -l <<<"$start_files") files"
 placed=$(xorriso -indev "$iso" -find / -type f -exec report_lba -- 2>/dev/null |
   awk -F' , ' '/^File data lba:/ {path = $5; sub(/^'\''/, "", path); sub(/'\''$/, "", path); print $2, $3, path}' | sort -n)
-expected_order=$(printf '%s\n' /autorun.sh /runtime/start-files "$start_files")
+expected_order=$(printf '%s\n' /autorun.sh /quarvella-demo /runtime/start-files "$start_files")
 laid_order=$(awk '{print $3}' <<<"$placed" | head -n "$(wc -l <<<"$expected_order")")
 [ "$laid_order" = "$expected_order" ] ||
   fail "the start's files are not laid first in the order read:"$'\n'"$(diff <(echo "$expected_order") <(echo "$laid_order") | head)"

@@ -103,15 +103,16 @@ check() {
 
 # -r gives every file a world-readable mode and keeps the execute bits of programs.
 # The files a start reads (runtime/start-files lists them, "<first block> <blocks>
-# <path>") lie first, in the order it reads them, after autorun.sh and the list itself:
-# a drive then reads them ahead in one pass. Higher weights lie first.
+# <path>") lie first, in the order it reads them, after autorun.sh, the starter that
+# reads them ahead and the list itself: a drive then reads them in one pass. Higher
+# weights lie first.
 iso() {
   local disc=$1 image=$2 excludes=() name sorted=()
   for name in "${leftovers[@]}"; do excludes+=(-x "$disc/$name"); done
   rm -f "$image"
   if [ -f "$disc/runtime/start-files" ]; then
     sorted=(--sort-weight-list "$image.weights")
-    { echo autorun.sh; echo runtime/start-files; sed 's/^[0-9]* [0-9a-z]* //' "$disc/runtime/start-files"; } |
+    { echo autorun.sh; echo quarvella-demo; echo runtime/start-files; sed 's/^[0-9]* [0-9a-z]* //' "$disc/runtime/start-files"; } |
       awk '!seen[$0]++ {print "/" $0}' | awk '{lines[NR] = $0} END {for (i = 1; i <= NR; i++) print NR - i + 1, lines[i]}' \
       >"$image.weights"
   fi

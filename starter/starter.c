@@ -265,6 +265,77 @@ static __attribute__((noreturn)) void StartFromMemory(const char* path, const ch
     Refuse("the kernel refuses executable memory, which a medium without execute bits needs", NULL, NULL);
 }
 
+#ifdef START_FILES
+// Whether the text at *p begins with word, then past it.
+static int Skip(const char** p, const char* word)
+{
+    size_t n = Length(word);
+    for (size_t i = 0; i < n; ++i)
+        if ((*p)[i] != word[i])
+            return 0;
+    *p += n;
+    return 1;
+}
+
+// What a start reads of the disc, read ahead in one pass in the order the image lays it
+// (START_FILES, a list the build writes), before the loader reads it piecemeal, a page at
+// a time and out of order: a drive then seeks a few times instead of hundreds. Each line
+// is "<first block> <blocks> <path>" in blocks of 4 KiB, or "0 whole <path>", the path
+// from the disc's root. This only fills the system's cache: a list or a file that is
+// missing, short or unreadable is passed over and the launcher starts all the same.
+static void ReadAhead(const char* root)
+{
+    enum { BLOCK = 4096 };
+    static char list[65536];
+    static char scratch[1 << 18];
+    long dir = sys_open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0)
+        return;
+    size_t have = 0;
+    long fd = sys_openat((int)dir, START_FILES, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        for (long n; have < sizeof list - 1 && (n = sys_read((int)fd, list + have, sizeof list - 1 - have)) > 0;)
+            have += (size_t)n;
+        sys_close((int)fd);
+    }
+    list[have] = '\0';
+    // Only whole lines: one cut off where the buffer ends would name another file.
+    for (char* line = list; *line;) {
+        char* end = line;
+        while (*end && *end != '\n')
+            ++end;
+        if (!*end)
+            break;
+        *end = '\0';
+        const char* p = line;
+        line = end + 1;
+        long offset = (long)Number(&p, 10) * BLOCK, left = -1;
+        if (!Skip(&p, " "))
+            continue;
+        if (!Skip(&p, "whole ")) {
+            const char* count = p;
+            left = (long)Number(&p, 10) * BLOCK;
+            if (p == count || !Skip(&p, " "))
+                continue;
+        }
+        long file = sys_openat((int)dir, p, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        while (left != 0) {
+            size_t want = left < 0 || (size_t)left > sizeof scratch ? sizeof scratch : (size_t)left;
+            long n = sys_pread((int)file, scratch, want, offset);
+            if (n <= 0)
+                break;
+            offset += n;
+            if (left > 0)
+                left -= n < left ? n : left;
+        }
+        sys_close((int)file);
+    }
+    sys_close((int)dir);
+}
+#endif
+
 static __attribute__((noreturn)) void Start(const char* file, const char* const* argv, char** envp)
 {
     sys_execve(file, argv, (const char* const*)envp);
@@ -339,6 +410,9 @@ int Main(int argc, char** argv, char** envp)
     for (int i = 1; i < argc; ++i)
         args[n++] = argv[i];
     args[n] = NULL;
+#ifdef START_FILES
+    ReadAhead(self);
+#endif
     if (memory)
         StartFromMemory(file, args, envp);
     Start(file, args, envp);

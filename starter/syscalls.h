@@ -9,6 +9,7 @@ enum {
     O_RDWR = 2,
     O_CREAT = 0100,
     O_TRUNC = 01000,
+    O_DIRECTORY = 0200000,
     O_CLOEXEC = 02000000,
     X_OK = 1,
     AT_FDCWD = -100,
@@ -61,6 +62,10 @@ static inline long sys_stat(const char* path, struct kernel_stat* st)
 {
     return Syscall(4, (long)path, (long)st, 0, 0, 0);
 }
+static inline long sys_pread(int fd, void* buffer, size_t n, long offset)
+{
+    return Syscall(17, fd, (long)buffer, (long)n, offset, 0);
+}
 static inline long sys_sendfile(int out, int in, size_t n)
 {
     return Syscall(40, out, in, 0, (long)n, 0);
@@ -81,6 +86,10 @@ static inline long sys_getcwd(char* buffer, size_t n)
 static inline long sys_readlink(const char* path, char* buffer, size_t n)
 {
     return Syscall(89, (long)path, (long)buffer, (long)n, 0, 0);
+}
+static inline long sys_openat(int dir, const char* path, int flags)
+{
+    return Syscall(257, dir, (long)path, flags, 0, 0);
 }
 static inline long sys_access(const char* path, int mode)
 {

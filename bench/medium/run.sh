@@ -6,15 +6,19 @@
 # to the main window mapped (noted inside the launcher by the preloaded probe), and what
 # the medium served until its first frame, a moment later: bytes, reads, seeks, and the
 # time it charged for them.
-#   carried: `sh autorun.sh` on the disc, the launcher on the runtime the disc carries
-#   direct:  ./quarvella-demo started by itself, the carried runtime without autorun.sh
-#   system:  the same launcher on the system's libraries, as on a desktop that has Qt,
-#            its libraries found first through the loader's library path
+#   carried:  `sh autorun.sh` on the disc, the launcher on the runtime the disc carries
+#   direct:   ./quarvella-demo, the disc's starter, started by itself as a file manager
+#             starts it: the carried runtime without autorun.sh
+#   system:   the launcher proper on the system's libraries, as on a desktop that has
+#             Qt, its libraries found first through the loader's library path
+#   launcher: the launcher proper (runtime/quarvella-demo) started by itself on the
+#             carried runtime, without the starter's read-ahead
 # Usage: bench/medium/run.sh [build-folder]   RUNS=n starts of each (default 1; the
-#   median is shown), MEDIA="dvd usb2", ROUTES="carried direct system", TRACE=folder keeps each
+#   median is shown), MEDIA="dvd usb2", ROUTES="carried direct system" (also launcher),
+#   TRACE=folder keeps each
 #   start's list of reads.
 # RECORD=1 instead records what a start on the carried runtime reads of each file, from
-# one start without read-ahead, into packaging/runtime/start-reads, which the build uses
+# one start without read-ahead (the route launcher), into packaging/runtime/start-reads, which the build uses
 # to read only that ahead (see start-files.cmake): run it after a change of the libraries.
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)
@@ -67,7 +71,8 @@ start() {
   case $route in
     carried) command=(sh autorun.sh) ;;
     direct) command=(./quarvella-demo) ;;
-    system) command=("$loader" --library-path "$system_libraries" ./quarvella-demo) ;;
+    system) command=("$loader" --library-path "$system_libraries" ./runtime/quarvella-demo) ;;
+    launcher) command=(./runtime/quarvella-demo) ;;
   esac
   (cd "$mnt" && FIRST_FRAME_LOG=$work/frame FIRST_FRAME_T0=$t0 LD_PRELOAD=$probe exec "${command[@]}") >/dev/null 2>&1 &
   pid=$!
@@ -87,7 +92,7 @@ start() {
 }
 
 if [ -n "${RECORD:-}" ]; then
-  TRACE=$work start usb2 direct record >/dev/null
+  TRACE=$work start usb2 launcher record >/dev/null
   profile=$(dirname "$0")/../../packaging/runtime/start-reads
   {
     echo "# What a start of the disc's launcher reads of each file: <first block> <blocks> <path>,"
@@ -100,7 +105,7 @@ if [ -n "${RECORD:-}" ]; then
                 for (b = 0; b <= top[p]; b++) {
                   if (((p, b) in touched) && from < 0) from = b
                   if (!((p, b) in touched) && from >= 0) { print p, from, b - from; from = -1 } } } }' \
-      "$work/usb2-direct.record" | awk '{print $2, $3, $1}'
+      "$work/usb2-launcher.record" | awk '{print $2, $3, $1}'
   } >"$profile"
   echo "recorded $(grep -vc '^#' "$profile") pieces of $(grep -v '^#' "$profile" | cut -d' ' -f3 | sort -u | wc -l) files into $profile"
   exit 0
@@ -109,7 +114,7 @@ fi
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 printf '%-12s %-8s %12s %12s %10s %7s %8s\n' medium route "to window" "charged" "read" seeks reads
 for medium in ${MEDIA:-dvd usb2}; do
-  for route in ${ROUTES:-carried system}; do
+  for route in ${ROUTES:-carried direct system}; do
     : >"$work/runs"
     for run in $(seq "$runs"); do start "$medium" "$route" "$run" >>"$work/runs"; done
     col() { cut -d' ' -f"$1" "$work/runs" | median; }

@@ -2,8 +2,8 @@
 # the launcher, the carried libraries in the order the loader loads them, the font
 # configuration, cache and the fonts drawn with, the platform plugins Qt looks into and
 # the X11 plugin's own libraries, then the libraries Qt opens by itself, into
-# <disc>/runtime/start-files, which the start reads ahead in one pass before the
-# launcher loads (autorun.sh), one line per piece: "<first block> <blocks> <path>",
+# <disc>/runtime/start-files, which the disc's starter reads ahead in one pass before it
+# starts the launcher, one line per piece: "<first block> <blocks> <path>",
 # blocks of 4 KiB, path from the disc's root; "0 whole <path>" is the whole file. The
 # ISO image lays those files first and in that order (disc-image.sh), so that the pass
 # reads on without seeking.
