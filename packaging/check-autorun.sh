@@ -79,4 +79,14 @@ expected=$(printf '%s\n' "$starter_root/runtime/piece 4096 8192" "$starter_root/
 [ "$read_ahead" = "$expected" ] ||
   fail "the starter did not read ahead what runtime/start-files lists, in order, before the launcher:"$'\n'"$(diff <(echo "$expected") <(echo "$read_ahead"))"
 grep -q 'execve("[^"]*/runtime/quarvella-demo"' "$work/trace" || fail "the starter's trace shows no start of the launcher"
+# A start a moment ago left the first piece the list names in memory, and the rest with
+# it: the starter then reads nothing ahead, and the launcher starts as before.
+printf '%s\n' "0 5 runtime/piece" "0 whole runtime/whole" >"$starter_root/runtime/start-files"
+cat "$starter_root/runtime/piece" >/dev/null
+rm -f "$work/records"/*
+(cd "$work/elsewhere" && strace -f -qq -y -s 0 -e trace=pread64,execve -o "$work/trace" "$starter_root/quarvella-demo") ||
+  fail "the starter with a list whose first piece is in memory failed"
+ls "$work/records"/*.rec >/dev/null 2>&1 || fail "the starter with a list in memory did not start the launcher"
+read_ahead=$(sed -n -e '/execve("[^"]*\/runtime\/quarvella-demo"/q' -e '/pread64(/p' "$work/trace")
+[ -z "$read_ahead" ] || fail "the starter read ahead what a start a moment ago left in memory: $read_ahead"
 echo "autorun and autorun.sh start the launcher in the disc's root in every case, with or without execute bits; the starter reads ahead what the start reads"

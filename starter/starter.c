@@ -277,6 +277,27 @@ static int Skip(const char** p, const char* word)
     return 1;
 }
 
+// Whether a piece of a file is wholly in memory already. Mapping it and asking reads
+// nothing of the medium.
+static int InMemory(int file, long offset, long length)
+{
+    static unsigned char pages[1 << 14];
+    long count = (length + 4095) / 4096;
+    if (length <= 0 || count > (long)sizeof pages)
+        return 0;
+    long address = sys_mmap((size_t)length, PROT_READ, MAP_SHARED, file, offset);
+    if (address < 0 && address > -4096)
+        return 0;
+    long asked = sys_mincore(address, (size_t)length, pages);
+    sys_munmap(address, (size_t)length);
+    if (asked != 0)
+        return 0;
+    for (long i = 0; i < count; ++i)
+        if (!(pages[i] & 1))
+            return 0;
+    return 1;
+}
+
 // What a start reads of the disc, read ahead in one pass in the order the image lays it
 // (START_FILES, a list the build writes), before the loader reads it piecemeal, a page at
 // a time and out of order: a drive then seeks a few times instead of hundreds. Each line
@@ -300,7 +321,10 @@ static void ReadAhead(const char* root)
     }
     list[have] = '\0';
     // Only whole lines: one cut off where the buffer ends would name another file.
-    for (char* line = list; *line;) {
+    // A first piece still in memory, the launcher's own as the build lists it, tells of a
+    // start a moment ago that read the rest too: the pass would only copy the cache.
+    int first = 1;
+    for (char* line = list; *line; first = 0) {
         char* end = line;
         while (*end && *end != '\n')
             ++end;
@@ -321,6 +345,10 @@ static void ReadAhead(const char* root)
         long file = sys_openat((int)dir, p, O_RDONLY | O_CLOEXEC);
         if (file < 0)
             continue;
+        if (first && InMemory((int)file, offset, left)) {
+            sys_close((int)file);
+            break;
+        }
         while (left != 0) {
             size_t want = left < 0 || (size_t)left > sizeof scratch ? sizeof scratch : (size_t)left;
             long n = sys_pread((int)file, scratch, want, offset);

@@ -15,6 +15,8 @@ enum {
     AT_FDCWD = -100,
     AT_EMPTY_PATH = 0x1000,
     MFD_CLOEXEC = 1,
+    PROT_READ = 1,
+    MAP_SHARED = 1,
     MFD_EXEC = 0x10,
     EINVAL = 22,
     ENOSYS = 38,
@@ -42,6 +44,31 @@ static inline long Syscall(long number, long a, long b, long c, long d, long e)
     return result;
 }
 
+static inline long Syscall6(long number, long a, long b, long c, long d, long e, long f)
+{
+    long result;
+    register long r10 __asm__("r10") = d;
+    register long r8 __asm__("r8") = e;
+    register long r9 __asm__("r9") = f;
+    __asm__ volatile("syscall"
+                     : "=a"(result)
+                     : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10), "r"(r8), "r"(r9)
+                     : "rcx", "r11", "memory");
+    return result;
+}
+
+static inline long sys_mmap(size_t n, int prot, int flags, int fd, long offset)
+{
+    return Syscall6(9, 0, (long)n, prot, flags, fd, offset);
+}
+static inline long sys_munmap(long address, size_t n)
+{
+    return Syscall(11, address, (long)n, 0, 0, 0);
+}
+static inline long sys_mincore(long address, size_t n, unsigned char* pages)
+{
+    return Syscall(27, address, (long)n, (long)pages, 0, 0);
+}
 static inline long sys_read(int fd, void* buffer, size_t n)
 {
     return Syscall(0, fd, (long)buffer, (long)n, 0, 0);
