@@ -32,18 +32,8 @@ struct kernel_stat {
     long reserved[3];
 };
 
-static inline long Syscall(long number, long a, long b, long c, long d, long e)
-{
-    long result;
-    register long r10 __asm__("r10") = d;
-    register long r8 __asm__("r8") = e;
-    __asm__ volatile("syscall"
-                     : "=a"(result)
-                     : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10), "r"(r8)
-                     : "rcx", "r11", "memory");
-    return result;
-}
-
+// Every call goes through the kernel's six-register convention; those taking fewer
+// arguments leave the rest zero.
 static inline long Syscall6(long number, long a, long b, long c, long d, long e, long f)
 {
     long result;
@@ -55,6 +45,11 @@ static inline long Syscall6(long number, long a, long b, long c, long d, long e,
                      : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10), "r"(r8), "r"(r9)
                      : "rcx", "r11", "memory");
     return result;
+}
+
+static inline long Syscall(long number, long a, long b, long c, long d, long e)
+{
+    return Syscall6(number, a, b, c, d, e, 0);
 }
 
 static inline long sys_mmap(size_t n, int prot, int flags, int fd, long offset)
