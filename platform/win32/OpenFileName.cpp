@@ -1,6 +1,6 @@
 #include "platform/win32/OpenFileName.h"
 
-#include "platform/win32/NameCase.h"
+#include "platform/names/NameCase.h"
 
 #include <algorithm>
 #include <cstring>
