@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/OpenFileName.h"
+#include "platform/filedialog/OpenFileRules.h"
 
 class FolderModel;
 class ReturnAddress;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/win32/OpenFileName.h"
+#include "platform/filedialog/OpenFileRules.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/win32/OpenFileName.h"
+#include "platform/filedialog/OpenFileRules.h"
 
 namespace openfile {
 

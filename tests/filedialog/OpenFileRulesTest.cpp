@@ -3,8 +3,8 @@
 
 #include <set>
 
+#include "platform/filedialog/OpenFileRules.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/win32/OpenFileName.h"
 #include "support/LaunchSupport.h"
 
 using openfile::FilterEntry;

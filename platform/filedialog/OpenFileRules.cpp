@@ -1,4 +1,4 @@
-#include "platform/win32/OpenFileName.h"
+#include "platform/filedialog/OpenFileRules.h"
 
 #include "platform/names/NameCase.h"
 
