@@ -1,6 +1,6 @@
 # The description compiler refuses what it cannot read, naming file, line and name, and
 # a window class that disagrees with its description fails to build, either way.
-#   cmake -DFORM_COMPILER=... -DSOURCE_ROOT=... -DVCL_ROOT=... -DCXX=... -DGENERATOR=... -DWORK=...
+#   cmake -DFORM_COMPILER=... -DSOURCE_ROOT=... -DVCL_ROOT=... -DCXX=... -DQt6_DIR=... -DGENERATOR=... -DWORK=...
 #     -P check.cmake
 set(failures 0)
 macro(fail)
@@ -43,7 +43,7 @@ endif()
 # The window classes: the one that agrees builds, each other fails with the compiler's
 # word for what it lacks or has too much.
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/fixture -B ${WORK}/fixture -G ${GENERATOR}
-  -DCMAKE_CXX_COMPILER=${CXX} -DFORM_COMPILER=${FORM_COMPILER} -DSOURCE_ROOT=${SOURCE_ROOT} -DVCL_ROOT=${VCL_ROOT}
+  -DCMAKE_CXX_COMPILER=${CXX} -DQt6_DIR=${Qt6_DIR} -DFORM_COMPILER=${FORM_COMPILER} -DSOURCE_ROOT=${SOURCE_ROOT} -DVCL_ROOT=${VCL_ROOT}
   RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the fixture did not configure: ${said}")
