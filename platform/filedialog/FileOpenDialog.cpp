@@ -2,6 +2,7 @@
 
 #include "platform/desktop/FrameExtents.h"
 #include "platform/desktop/ModalScope.h"
+#include "platform/desktop/Placement.h"
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -538,10 +539,7 @@ void Place(QDialog& dialog, const QWidget* parent)
     dialog.resize(size);
     auto place = [&dialog, whole = screen->geometry(), area](const QMargins& frame) {
         QSize outer = dialog.size().grownBy(frame);
-        openfile::Placement at = openfile::DialogPlacement(whole.x(), whole.y(), whole.width(), whole.height(),
-                                                           outer.width(), outer.height());
-        at = openfile::KeepInside(at, outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
-        return QPoint(at.left, at.top);
+        return KeptInside(QRect(CentredWithAThirdAbove(outer, whole), outer), area);
     };
     MoveFrameTo(&dialog, place(frame), frame);
     if (frame.isNull())

@@ -257,21 +257,6 @@ bool FitsBuffer(std::string_view path, DWORD size)
     return path.size() < size;
 }
 
-Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight, int width, int height)
-{
-    int left = (screenWidth - width) / 2;
-    int top = (screenHeight - height) / 3;
-    return {screenLeft + std::max(left, 0), screenTop + std::max(top, 0)};
-}
-
-Placement KeepInside(Placement at, int width, int height, int areaLeft, int areaTop, int areaWidth, int areaHeight)
-{
-    auto within = [](int start, int size, int areaStart, int areaSize) {
-        return std::max(std::min(start, areaStart + areaSize - size), areaStart);
-    };
-    return {within(at.left, width, areaLeft, areaWidth), within(at.top, height, areaTop, areaHeight)};
-}
-
 Request RequestFrom(const OPENFILENAMEA& ofn, std::string_view currentDir)
 {
     Request request;

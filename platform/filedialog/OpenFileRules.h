@@ -1,7 +1,8 @@
 #pragma once
 // The rules behind the file-open call: the filter list, name masks, where the dialog
-// starts, what a typed name means and where the dialog goes on the screen. They are plain
-// functions that need no screen and no Qt.
+// starts and what a typed name means. They are plain functions that need no screen and
+// no Qt; where the dialog goes on the screen is the rule of every window, in
+// platform/desktop/Placement.h.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -84,17 +85,6 @@ Typed InterpretTyped(std::string_view text, std::string_view folder, std::string
 
 // Whether a path and its closing NUL fit a buffer of the given size.
 bool FitsBuffer(std::string_view path, DWORD size);
-
-struct Placement {
-    int left = 0;
-    int top = 0;
-    bool operator==(const Placement&) const = default;
-};
-// Centred horizontally, a third of the remaining height above; never off the top left.
-Placement DialogPlacement(int screenLeft, int screenTop, int screenWidth, int screenHeight, int width, int height);
-// Moves a placement as little as it takes for a window of this size to lie inside the
-// area, such as the screen less its panels; a larger window keeps its top left inside.
-Placement KeepInside(Placement at, int width, int height, int areaLeft, int areaTop, int areaWidth, int areaHeight);
 
 // What the dialog is asked to show, taken from the record without a look at the disc.
 struct Request {

@@ -15,11 +15,11 @@
 
 #include "platform/desktop/FrameExtents.h"
 #include "platform/desktop/ModalScope.h"
+#include "platform/desktop/Placement.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlSurface.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Properties.h"
-#include "platform/vcl/ScreenPlacement.h"
 
 FormWindow::FormWindow(TForm* form) : form_(form)
 {

@@ -6,6 +6,7 @@
 #include "filedialog/DialogDriver.h"
 #include "filedialog/DiscFixture.h"
 #include "launch/LaunchInstaller.h"
+#include "platform/desktop/Placement.h"
 #include "support/LaunchSupport.h"
 
 namespace {
@@ -256,11 +257,7 @@ TEST_F(DialogTest, BlocksOtherWindowsAndGivesBackActivation)
         QRect screen = d.screen()->geometry();
         QRect area = d.screen()->availableGeometry();
         QSize outer = d.frameGeometry().size();
-        openfile::Placement at =
-            openfile::KeepInside(openfile::DialogPlacement(screen.x(), screen.y(), screen.width(), screen.height(),
-                                                           outer.width(), outer.height()),
-                                 outer.width(), outer.height(), area.x(), area.y(), area.width(), area.height());
-        EXPECT_EQ(d.pos(), QPoint(at.left, at.top));
+        EXPECT_EQ(d.pos(), KeptInside(QRect(CentredWithAThirdAbove(outer, screen), outer), area));
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         ClickCancel(d);
     });

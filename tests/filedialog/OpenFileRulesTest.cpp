@@ -244,41 +244,4 @@ TEST(Deliver, PathMustLeaveRoomForItsNul)
     }
 }
 
-TEST(DialogPlacement, CentredWithAThirdAbove)
-{
-    struct {
-        int x, y, sw, sh, w, h;
-        openfile::Placement at;
-    } cases[] = {
-        {0, 0, 800, 600, 600, 380, {100, 73}},
-        {0, 0, 1024, 768, 501, 301, {261, 155}},
-        {1920, 0, 1280, 1024, 600, 400, {1920 + 340, 208}},
-        {0, 0, 640, 480, 700, 500, {0, 0}},
-    };
-    for (auto c : cases)
-        EXPECT_EQ(openfile::DialogPlacement(c.x, c.y, c.sw, c.sh, c.w, c.h), c.at)
-            << c.sw << "x" << c.sh << " " << c.w << "x" << c.h;
-}
-
-TEST(DialogPlacement, KeptInsideTheAvailableArea)
-{
-    struct {
-        openfile::Placement at;
-        int w, h;
-        int x, y, aw, ah;
-        openfile::Placement kept;
-    } cases[] = {
-        {{100, 73}, 600, 380, 0, 0, 800, 600, {100, 73}},       // fits: unchanged
-        {{0, 0}, 600, 380, 0, 0, 512, 384, {0, 0}},             // wider than the area
-        {{261, 155}, 501, 301, 0, 40, 1024, 728, {261, 155}},   // below a top panel
-        {{10, 5}, 400, 300, 0, 40, 1024, 728, {10, 40}},        // under the top panel
-        {{900, 700}, 400, 300, 0, 0, 1024, 768, {624, 468}},    // past the right and the bottom
-        {{1920, 0}, 600, 400, 1920, 0, 1280, 1024, {1920, 0}},  // a second screen
-        {{1700, 0}, 600, 400, 1920, 0, 1280, 1024, {1920, 0}},  // left of it
-    };
-    for (auto c : cases)
-        EXPECT_EQ(openfile::KeepInside(c.at, c.w, c.h, c.x, c.y, c.aw, c.ah), c.kept)
-            << c.at.left << "," << c.at.top << " " << c.w << "x" << c.h << " in " << c.aw << "x" << c.ah;
-}
-
 }  // namespace

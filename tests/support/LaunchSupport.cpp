@@ -27,24 +27,6 @@ TempDir::~TempDir()
     fs::remove_all(path_, ignored);
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)
-{
-    if (const char* old = std::getenv(name))
-        old_ = old;
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (old_)
-        setenv(name_.c_str(), old_->c_str(), 1);
-    else
-        unsetenv(name_.c_str());
-}
-
 std::string Record::One(const std::string& key) const
 {
     auto it = values.find(key);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnvironment.h"
+
 namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed with its contents.
@@ -26,16 +28,12 @@ private:
 };
 
 // Sets an environment variable, or unsets it for a null value, until it goes.
-class ScopedEnv {
+class ScopedEnv : public ScopedEnvironment {
 public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
+    ScopedEnv(const char* name, const char* value)
+        : ScopedEnvironment({{name, value ? std::optional<std::string>(value) : std::nullopt}})
+    {
+    }
 };
 
 // Makes folder the current directory until it goes.

@@ -1,12 +1,28 @@
-#include "platform/vcl/ScreenPlacement.h"
+#include "platform/desktop/Placement.h"
 
 #include <algorithm>
 
-QPoint CentredOn(QSize outer, const QRect& screen)
+namespace {
+
+// Centred across; of the height the window leaves over, one of the given parts goes
+// above it. Offsets are truncated toward zero and never negative.
+QPoint Centred(QSize outer, const QRect& screen, int parts)
 {
     return screen.topLeft()
            + QPoint(std::max(0, (screen.width() - outer.width()) / 2),
-                    std::max(0, (screen.height() - outer.height()) / 2));
+                    std::max(0, (screen.height() - outer.height()) / parts));
+}
+
+}  // namespace
+
+QPoint CentredOn(QSize outer, const QRect& screen)
+{
+    return Centred(outer, screen, 2);
+}
+
+QPoint CentredWithAThirdAbove(QSize outer, const QRect& screen)
+{
+    return Centred(outer, screen, 3);
 }
 
 QPoint KeptInside(const QRect& outer, const QRect& available)

@@ -8,6 +8,9 @@
 // The top-left corner of a window of the given outer size centred on the screen:
 // each offset halved with truncation toward zero, and never negative.
 QPoint CentredOn(QSize outer, const QRect& screen);
+// The same across, but with a third of the height left over above the window and two
+// thirds below, where a dialog sits: nearer the eye than the middle of the screen.
+QPoint CentredWithAThirdAbove(QSize outer, const QRect& screen);
 
 // Moves a window's outer rectangle into the available area of its screen (the screen
 // less the panels the desktop reserves) and returns its top-left corner there. A window
