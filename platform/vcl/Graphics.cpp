@@ -249,9 +249,15 @@ QImage DecodeBitmap(QByteArrayView file, const BitmapLayout& layout)
     return image;
 }
 
+QString& PictureFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 QString AssetPath(std::string_view name)
 {
-    return QStringLiteral(":/assets/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return PictureFolder() + QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 // The size that a built-in picture has: from the list the build made, or else from its
@@ -408,6 +414,11 @@ TPicture TPicture::AtTwiceTheSize() const
         return *this;
     std::string twiceName = TwiceTheSize(asset_->name, asset_->size);
     return twiceName.empty() ? *this : TPicture(twiceName);
+}
+
+void SetPictureFolder(std::string folder)
+{
+    PictureFolder() = QString::fromStdString(folder);
 }
 
 QImage LoadAsset(const std::string& name)

@@ -44,7 +44,7 @@ struct TFont {
     QFont ToQFont() const;
 };
 
-// A picture built into the program, by asset name ("quarvella-cover.bmp"). Naming one
+// A picture built into the program, by file name ("cover.bmp"). Naming one
 // checks that it exists and takes its size from the list the build made of them, without
 // touching its data; its pixels are decoded when it is drawn or its pixels are asked
 // for, so the pictures of windows that are not on screen yet cost neither time nor
@@ -82,6 +82,10 @@ private:
     struct Asset;
     std::shared_ptr<Asset> asset_;
 };
+
+// The resource folder that built-in pictures and icons are named in, such as
+// ":/pictures/"; the program's settings give it (TApplication::Initialize).
+void SetPictureFolder(std::string folder);
 
 // The picture decoded now; throws FormValueError when there is no such picture.
 QImage LoadAsset(const std::string& name);

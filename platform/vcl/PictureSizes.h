@@ -4,6 +4,6 @@
 #include <QSize>
 #include <string_view>
 
-// The size of the built-in bitmap of that asset name ("quarvella-cover.bmp"), or an
+// The size of the built-in bitmap of that asset name ("cover.bmp"), or an
 // invalid size when the list has no such picture.
 QSize BuiltInPictureSize(std::string_view name);
