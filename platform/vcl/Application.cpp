@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "platform/pictures/BuiltInPictures.h"
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
