@@ -11,8 +11,8 @@
 #include "app/PlatformLoad.h"
 #include "app/QtEnvironment.h"
 #include "app/Startup.h"
+#include "platform/process/ProcessSpawn.h"
 #include "platform/vcl/Application.h"
-#include "platform/win32/ProcessSpawn.h"
 
 namespace {
 

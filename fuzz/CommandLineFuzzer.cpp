@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/win32/CommandLine.h"
-#include "platform/win32/ProcessImage.h"
-#include "platform/win32/ProcessSearch.h"
+#include "platform/process/CommandLine.h"
+#include "platform/process/ProcessImage.h"
+#include "platform/process/ProcessSearch.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/win32/OpenFileName.h"
+#include "platform/filedialog/OpenFileRules.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "platform/win32/FileOpenDialog.h"
+#include "platform/filedialog/FileOpenDialog.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "platform/desktop/ModalScope.h"
 #include "platform/pictures/BuiltInPictures.h"
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/LayoutScaling.h"
 #include "platform/vcl/StyleIcons.h"
-#include "platform/win32/ModalScope.h"
 
 TApplication* Application = nullptr;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/filedialog/FileOpenDialog.h"
 #include "platform/vcl/Properties.h"
-#include "platform/win32/FileOpenDialog.h"
 
 TOpenOptions::TOpenOptions(std::initializer_list<TOpenOption> options)
 {

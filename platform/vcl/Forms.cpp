@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/desktop/FrameExtents.h"
+#include "platform/desktop/ModalScope.h"
+#include "platform/desktop/Placement.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlSurface.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Properties.h"
-#include "platform/vcl/ScreenPlacement.h"
-#include "platform/win32/FrameExtents.h"
-#include "platform/win32/ModalScope.h"
 
 FormWindow::FormWindow(TForm* form) : form_(form)
 {

@@ -1,8 +1,8 @@
 #include "platform/win32/WinProcess.h"
 
-#include "platform/win32/ProcessPlan.h"
-#include "platform/win32/ProcessReaper.h"
-#include "platform/win32/ProcessSpawn.h"
+#include "platform/process/ProcessPlan.h"
+#include "platform/process/ProcessReaper.h"
+#include "platform/process/ProcessSpawn.h"
 
 #include <unistd.h>
 #include <cerrno>

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <cstring>
 
-#include "dialog/DialogDriver.h"
+#include "filedialog/DialogDriver.h"
 #include "launch/LaunchInstaller.h"
-#include "launch/LaunchSupport.h"
 #include "platform/vcl/Application.h"
 #include "support/GuiTest.h"
+#include "support/LaunchSupport.h"
 #include "windows/textedit.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LaunchSupport.h"
-#include "platform/win32/ProcessImage.h"
+#include "platform/process/ProcessImage.h"
+#include "support/LaunchSupport.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "LaunchSupport.h"
 #include "launch/LaunchInstaller.h"
-#include "platform/win32/ProcessImage.h"
-#include "platform/win32/ProcessPlan.h"
-#include "platform/win32/ProcessSpawn.h"
+#include "platform/process/ProcessImage.h"
+#include "platform/process/ProcessPlan.h"
+#include "platform/process/ProcessSpawn.h"
+#include "support/LaunchSupport.h"
 #include "support/Wait.h"
 
 #include <dlfcn.h>
