@@ -12,7 +12,7 @@ namespace {
 #if defined(__x86_64__)
 // Four pixels at a time where the processor can place any byte of a 16-byte register
 // anywhere in another (almost every x86-64 processor in use): one load, one shuffle and
-// one store where the words below take a dozen steps. Returns how many it turned; it
+// one store where a byte at a time takes a dozen steps. Returns how many it turned; it
 // reads 16 bytes for 12, so it stops where fewer than that are left (six pixels).
 __attribute__((target("ssse3"))) qsizetype ConvertPixelsFourAtOnce(const uchar* in, QRgb* out, qsizetype count)
 {
@@ -50,17 +50,6 @@ void ConvertPixels(const uchar* in, QRgb* out, qsizetype count)
         in += x * 3;
     }
 #endif
-    // Four pixels are three words of the file: read a word at a time and set the opaque
-    // top byte, rather than a byte at a time.
-    for (; x + 4 <= count; x += 4, in += 12) {
-        const quint32 a = qFromLittleEndian<quint32>(in);
-        const quint32 b = qFromLittleEndian<quint32>(in + 4);
-        const quint32 c = qFromLittleEndian<quint32>(in + 8);
-        out[x] = 0xFF000000 | a;
-        out[x + 1] = 0xFF000000 | (a >> 24) | (b << 8);
-        out[x + 2] = 0xFF000000 | (b >> 16) | (c << 16);
-        out[x + 3] = 0xFF000000 | (c >> 8);
-    }
     for (; x < count; ++x, in += 3)
         out[x] = qRgb(in[2], in[1], in[0]);
 }
