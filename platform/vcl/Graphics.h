@@ -44,11 +44,11 @@ struct TFont {
     QFont ToQFont() const;
 };
 
-// A picture built into the program, by file name ("cover.bmp"). Naming one
-// checks that it exists and takes its size from its header, without decoding it; its
-// pixels are decoded when it is drawn or its pixels are asked for, so the pictures of windows that are not on screen
-// yet cost neither time nor memory at start-up. Pictures of the same name share one decoded image while any of them
-// lives.
+// A picture built into the program, by file name ("cover.bmp"). Naming one checks that
+// it exists and takes its size from its header, without decoding it; its pixels are
+// decoded when it is drawn or its pixels are asked for, so the pictures of windows that
+// are not on screen yet cost neither time nor memory at start-up. Pictures of the same
+// name share one decoded image while any of them lives.
 class TPicture {
 public:
     TPicture() = default;
