@@ -1,11 +1,12 @@
 #include "windows/AboutVX.h"
 
+#include "windows/Descriptions.h"
+
 TAboutVORIX* AboutVORIX = nullptr;
 
-TAboutVORIX::TAboutVORIX(TComponent* AOwner) : TForm(AOwner)
+TAboutVORIX::TAboutVORIX(TComponent* AOwner) : TAboutVORIXBase(AOwner)
 {
-    ReadDescription("AboutVX", {Field("Panel1", Panel1), Field("Button1", Button1), Field("Image1", Image1)},
-                    {Handler("LesBreakOnOut", this, &TAboutVORIX::LesBreakOnOut)});
+    ReadDescription(BuiltInDescription);
 }
 
 void TAboutVORIX::LesBreakOnOut(TObject*)

@@ -1,18 +1,12 @@
 #pragma once
 // The About box: the game's picture on a black panel and a button that closes it.
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "windows/AboutVX.form.h"
 
-class TAboutVORIX : public TForm {
+class TAboutVORIX : public TAboutVORIXBase {
 public:
     explicit TAboutVORIX(TComponent* AOwner);
 
-    TPanel* Panel1 = nullptr;
-    TButton* Button1 = nullptr;
-    TImage* Image1 = nullptr;
-
-    void LesBreakOnOut(TObject* Sender);
+    void LesBreakOnOut(TObject* Sender) override;
 };
 
 extern TAboutVORIX* AboutVORIX;

@@ -1,8 +1,10 @@
 #include "windows/OKBottomDlg.h"
 
+#include "windows/Descriptions.h"
+
 TOKBottomDlg* OKBottomDlg = nullptr;
 
-TOKBottomDlg::TOKBottomDlg(TComponent* AOwner) : TForm(AOwner)
+TOKBottomDlg::TOKBottomDlg(TComponent* AOwner) : TOKBottomDlgBase(AOwner)
 {
-    ReadDescription("OKBottomDlg", {Field("Label1", Label1), Field("OKBtn", OKBtn), Field("CancelBtn", CancelBtn)}, {});
+    ReadDescription(BuiltInDescription);
 }

@@ -1,8 +1,10 @@
 #include "windows/OtherProducts.h"
 
+#include "windows/Descriptions.h"
+
 TOtherProducts* OtherProducts = nullptr;
 
-TOtherProducts::TOtherProducts(TComponent* AOwner) : TForm(AOwner)
+TOtherProducts::TOtherProducts(TComponent* AOwner) : TOtherProductsBase(AOwner)
 {
-    ReadDescription("OtherProducts", {Field("Label1", Label1)}, {});
+    ReadDescription(BuiltInDescription);
 }

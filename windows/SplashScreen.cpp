@@ -1,20 +1,13 @@
 #include "windows/SplashScreen.h"
 
+#include "windows/Descriptions.h"
+
 TSplashScreen* SplashScreen = nullptr;
 
-TSplashScreen::TSplashScreen(TComponent* AOwner) : TForm(AOwner)
+TSplashScreen::TSplashScreen(TComponent* AOwner) : TSplashScreenBase(AOwner)
 {
     // Reading the description arms the timer: it runs from here, not from the showing.
-    ReadDescription("SplashScreen",
-                    {
-                        Field("Image1", Image1),
-                        Field("Timer1", Timer1),
-                        Field("Label2", Label2),
-                        Field("Image2", Image2),
-                        Field("Image3", Image3),
-                        Field("Image4", Image4),
-                    },
-                    {Handler("Timer1Timer", this, &TSplashScreen::Timer1Timer)});
+    ReadDescription(BuiltInDescription);
     SplashActive = 1;
 }
 

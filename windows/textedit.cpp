@@ -4,6 +4,7 @@
 
 #include "launch/LaunchInstaller.h"
 #include "windows/AboutVX.h"
+#include "windows/Descriptions.h"
 #include "windows/SneekPeek.h"
 #include "windows/SplashScreen.h"
 
@@ -18,49 +19,9 @@ char FullGameShortcut[] = "quarvella.url";
 
 }  // namespace
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
+TForm1::TForm1(TComponent* AOwner) : TForm1Base(AOwner)
 {
-    ReadDescription("textedit",
-                    {
-                        Field("MainMenu1", MainMenu1),
-                        Field("File1", File1),
-                        Field("Exit1", Exit1),
-                        Field("Help1", Help1),
-                        Field("AboutVORIXM", AboutVORIXM),
-                        Field("OtherProducts1", OtherProducts1),
-                        Field("OpenDialog1", OpenDialog1),
-                        Field("Image3", Image3),
-                        Field("Image6", Image6),
-                        Field("OpenDialog2", OpenDialog2),
-                        Field("OpenDialog3", OpenDialog3),
-                        Field("OpenDialog4", OpenDialog4),
-                        Field("OpenDialog5", OpenDialog5),
-                        Field("OpenDialog6", OpenDialog6),
-                        Field("OpenDialog7", OpenDialog7),
-                        Field("ArcadeGames1", ArcadeGames1),
-                        Field("CardandPuzzleGames1", CardandPuzzleGames1),
-                        Field("FightingGames1", FightingGames1),
-                        Field("RacingGames1", RacingGames1),
-                        Field("SportsGames1", SportsGames1),
-                        Field("FightingGames2", FightingGames2),
-                    },
-                    {
-                        Handler("FormCreate", this, &TForm1::FormCreate),
-                        Handler("FormActivate", this, &TForm1::FormActivate),
-                        Handler("FormDestroy", this, &TForm1::FormDestroy),
-                        Handler("FormResize", this, &TForm1::FormResize),
-                        Handler("FormZephlorDoubleClick1", this, &TForm1::FormZephlorDoubleClick1),
-                        Handler("FormSneekPeekDoubleClick1", this, &TForm1::FormSneekPeekDoubleClick1),
-                        Handler("AboutClick", this, &TForm1::AboutClick),
-                        Handler("Exit1Click", this, &TForm1::Exit1Click),
-                        Handler("FormArcadeGamesClick1", this, &TForm1::FormArcadeGamesClick1),
-                        Handler("FormCardPuzzleGamesClick1", this, &TForm1::FormCardPuzzleGamesClick1),
-                        Handler("FormFightingGamesClick1", this, &TForm1::FormFightingGamesClick1),
-                        Handler("FormRacingGamesClick1", this, &TForm1::FormRacingGamesClick1),
-                        Handler("FormSportsGamesClick1", this, &TForm1::FormSportsGamesClick1),
-                        Handler("FormStrategyGamesClick1", this, &TForm1::FormStrategyGamesClick1),
-                        Handler("OtherProducts1Click", this, &TForm1::OtherProducts1Click),
-                    });
+    ReadDescription(BuiltInDescription);
 }
 
 void TForm1::FormCreate(TObject*)

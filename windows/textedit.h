@@ -2,52 +2,27 @@
 // The main window: the featured game's picture, the gallery strip and the menu.
 #include <cstdint>
 
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
+#include "windows/textedit.form.h"
 
-class TForm1 : public TForm {
+class TForm1 : public TForm1Base {
 public:
     explicit TForm1(TComponent* AOwner);
 
-    TMainMenu* MainMenu1 = nullptr;
-    TMenuItem* File1 = nullptr;
-    TMenuItem* Exit1 = nullptr;
-    TMenuItem* Help1 = nullptr;
-    TMenuItem* AboutVORIXM = nullptr;
-    TMenuItem* OtherProducts1 = nullptr;
-    TOpenDialog* OpenDialog1 = nullptr;
-    TImage* Image3 = nullptr;
-    TImage* Image6 = nullptr;
-    TOpenDialog* OpenDialog2 = nullptr;
-    TOpenDialog* OpenDialog3 = nullptr;
-    TOpenDialog* OpenDialog4 = nullptr;
-    TOpenDialog* OpenDialog5 = nullptr;
-    TOpenDialog* OpenDialog6 = nullptr;
-    TOpenDialog* OpenDialog7 = nullptr;
-    TMenuItem* ArcadeGames1 = nullptr;
-    TMenuItem* CardandPuzzleGames1 = nullptr;
-    TMenuItem* FightingGames1 = nullptr;
-    TMenuItem* RacingGames1 = nullptr;
-    TMenuItem* SportsGames1 = nullptr;
-    TMenuItem* FightingGames2 = nullptr;
-
-    void FormCreate(TObject* Sender);
-    void FormActivate(TObject* Sender);
-    void FormDestroy(TObject* Sender);
-    void FormResize(TObject* Sender);
-    void FormZephlorDoubleClick1(TObject* Sender);
-    void FormSneekPeekDoubleClick1(TObject* Sender);
-    void AboutClick(TObject* Sender);
-    void Exit1Click(TObject* Sender);
-    void FormArcadeGamesClick1(TObject* Sender);
-    void FormCardPuzzleGamesClick1(TObject* Sender);
-    void FormFightingGamesClick1(TObject* Sender);
-    void FormRacingGamesClick1(TObject* Sender);
-    void FormSportsGamesClick1(TObject* Sender);
-    void FormStrategyGamesClick1(TObject* Sender);
-    void OtherProducts1Click(TObject* Sender);
+    void FormCreate(TObject* Sender) override;
+    void FormActivate(TObject* Sender) override;
+    void FormDestroy(TObject* Sender) override;
+    void FormResize(TObject* Sender) override;
+    void FormZephlorDoubleClick1(TObject* Sender) override;
+    void FormSneekPeekDoubleClick1(TObject* Sender) override;
+    void AboutClick(TObject* Sender) override;
+    void Exit1Click(TObject* Sender) override;
+    void FormArcadeGamesClick1(TObject* Sender) override;
+    void FormCardPuzzleGamesClick1(TObject* Sender) override;
+    void FormFightingGamesClick1(TObject* Sender) override;
+    void FormRacingGamesClick1(TObject* Sender) override;
+    void FormSportsGamesClick1(TObject* Sender) override;
+    void FormStrategyGamesClick1(TObject* Sender) override;
+    void OtherProducts1Click(TObject* Sender) override;
 
 private:
     // Lets the user pick a package in a folder of the disc and starts the one confirmed.

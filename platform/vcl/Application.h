@@ -81,8 +81,8 @@ public:
     int ScreenDensity() const;
     void SetScreenDensity(int density) { density_ = density; }
 
-    // Where windows read their descriptions: the ones built into the program, unless a
-    // test puts other texts in their place.
+    // Texts that windows read in place of their own descriptions, as a test puts them
+    // there; none (the default) leaves each window its own.
     const DescriptionSource& Descriptions() const { return descriptions_; }
     void SetDescriptions(DescriptionSource source) { descriptions_ = std::move(source); }
 
@@ -96,7 +96,7 @@ private:
     bool terminated_ = false;
     mutable int density_ = 0;  // 0: not yet asked
     THintManager hints_;
-    DescriptionSource descriptions_ = BuiltInDescription;
+    DescriptionSource descriptions_;
 };
 
 extern TApplication* Application;

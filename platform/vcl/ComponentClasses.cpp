@@ -1,6 +1,5 @@
 #include "platform/vcl/ComponentClasses.h"
 
-#include <functional>
 #include <map>
 
 #include "platform/vcl/Dialogs.h"
@@ -20,11 +19,9 @@ TComponent* Make(TComponent* owner)
 
 TComponent* CreateComponent(const std::string& className, TComponent* owner)
 {
-    static const std::map<std::string, TComponent* (*)(TComponent*)> classes = {
-        {"TImage", Make<TImage>},       {"TLabel", Make<TLabel>},           {"TPanel", Make<TPanel>},
-        {"TButton", Make<TButton>},     {"TTimer", Make<TTimer>},           {"TMainMenu", Make<TMainMenu>},
-        {"TMenuItem", Make<TMenuItem>}, {"TOpenDialog", Make<TOpenDialog>},
-    };
+#define VCL_FACTORY(name, header) {#name, Make<name>},
+    static const std::map<std::string, TComponent* (*)(TComponent*)> classes = {VCL_COMPONENT_CLASSES(VCL_FACTORY)};
+#undef VCL_FACTORY
     auto it = classes.find(className);
     return it == classes.end() ? nullptr : it->second(owner);
 }

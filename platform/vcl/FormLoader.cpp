@@ -1,26 +1,8 @@
 #include "platform/vcl/FormLoader.h"
 
-#include "platform/vcl/BuiltInFile.h"
 #include "platform/vcl/ComponentClasses.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
-
-namespace {
-
-std::string Where(const std::string& file, int line, const std::string& name)
-{
-    return "Error reading " + file + ", line " + std::to_string(line) + ", " + name + ": ";
-}
-
-}  // namespace
-
-std::string BuiltInDescription(const std::string& module)
-{
-    BuiltInFile file(QString::fromStdString(":/windows/" + module + ".form"));
-    if (!file.Exists())
-        throw EReadError("Error reading " + module + ".form: the window description is missing");
-    return file.Bytes().toStdString();
-}
 
 // What one load works on: the form, the file name that errors give, the handlers.
 struct FormLoader::Reading {
@@ -44,7 +26,7 @@ void FormLoader::Load(TForm& form, const std::string& module, const std::vector<
         try {
             form.Loaded();
         } catch (const FormValueError& e) {
-            throw EReadError(Where(reading.file, root.line, root.name) + e.what());
+            throw EReadError(ReadErrorPlace(reading.file, root.line, root.name) + e.what());
         }
     } catch (...) {
         // The window class's construction ends here: none of its handlers may run on
@@ -62,13 +44,13 @@ void FormLoader::Apply(Reading& reading, const FormObject& object, TComponent* t
             if (!target->SetProperty(p.name, p.value, reading.binder))
                 throw FormValueError("unknown property");
         } catch (const FormValueError& e) {
-            throw EReadError(Where(reading.file, p.line, object.name + "." + p.name) + e.what());
+            throw EReadError(ReadErrorPlace(reading.file, p.line, object.name + "." + p.name) + e.what());
         }
     }
     TForm& form = reading.form;
     for (const FormObject& child : object.children) {
         auto fail = [&](const std::string& why) {
-            return EReadError(Where(reading.file, child.line, child.name) + why);
+            return EReadError(ReadErrorPlace(reading.file, child.line, child.name) + why);
         };
         if (form.FindComponent(child.name))
             throw fail("a component of that name exists already");

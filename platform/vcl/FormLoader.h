@@ -13,11 +13,9 @@ class TComponent;
 class TForm;
 
 // Where descriptions come from, by window module: "SplashScreen" gives the text of
-// SplashScreen.form. Throws EReadError when there is none.
+// SplashScreen.form. Throws EReadError when there is none. The program's windows say
+// where theirs are kept; the form layer knows no place of its own.
 using DescriptionSource = std::function<std::string(const std::string& module)>;
-
-// The descriptions built into the program.
-std::string BuiltInDescription(const std::string& module);
 
 // Binds a component that the description names to a member of the window class.
 struct FormField {

@@ -42,6 +42,11 @@ const std::vector<std::string>& FormValue::AsSet() const
     return items;
 }
 
+std::string ReadErrorPlace(const std::string& file, int line, const std::string& name)
+{
+    return "Error reading " + file + ", line " + std::to_string(line) + ", " + name + ": ";
+}
+
 TNotifyEvent FormBinder::Handler(const FormValue& value) const
 {
     const std::string& name = value.AsIdent();

@@ -45,6 +45,9 @@ struct FormObject {
     std::vector<FormObject> children;
 };
 
+// Where a read error lies, as its message begins: "Error reading F, line N, name: ".
+std::string ReadErrorPlace(const std::string& file, int line, const std::string& name);
+
 // Parses a description; throws EReadError naming file and line on bad syntax.
 FormObject ParseDescription(std::string_view text, const std::string& fileName);
 

@@ -314,11 +314,11 @@ void TForm::ApplyIcon()
         window_->setWindowIcon(LoadIcon(iconName_));
 }
 
-void TForm::ReadDescription(const std::string& module, const std::vector<FormField>& fields,
-                            FormBinder::Handlers handlers)
+void TForm::ReadDescription(const std::string& module, const DescriptionSource& own,
+                            const std::vector<FormField>& fields, FormBinder::Handlers handlers)
 {
-    DescriptionSource source = Application ? Application->Descriptions() : BuiltInDescription;
-    FormLoader(std::move(source)).Load(*this, module, fields, std::move(handlers));
+    const bool replaced = Application && Application->Descriptions();
+    FormLoader(replaced ? Application->Descriptions() : own).Load(*this, module, fields, std::move(handlers));
 }
 
 void TForm::Created()

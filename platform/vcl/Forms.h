@@ -64,9 +64,10 @@ public:
     void BeforeDestruction() override;
 
 protected:
-    // Builds the window from its module's description, as the application's source of
-    // descriptions gives it (see FormLoader), and then runs OnCreate.
-    void ReadDescription(const std::string& module, const std::vector<FormField>& fields,
+    // Builds the window from its module's description, as its own source gives it
+    // unless the application has texts in their place (see FormLoader), and then runs
+    // OnCreate.
+    void ReadDescription(const std::string& module, const DescriptionSource& own, const std::vector<FormField>& fields,
                          FormBinder::Handlers handlers);
 
 private:

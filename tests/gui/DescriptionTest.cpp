@@ -12,7 +12,8 @@ class TProbe : public TForm {
 public:
     explicit TProbe(TComponent* owner) : TForm(owner)
     {
-        ReadDescription("Probe", {Field("Image1", Image1)}, {Handler("Clicked", this, &TProbe::Clicked)});
+        ReadDescription("Probe", BuiltInDescription, {Field("Image1", Image1)},
+                        {Handler("Clicked", this, &TProbe::Clicked)});
     }
     void Clicked(TObject*) {}
     TImage* Image1 = nullptr;

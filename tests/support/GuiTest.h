@@ -10,6 +10,7 @@
 
 #include "platform/vcl/Application.h"
 #include "support/Wait.h"
+#include "windows/Descriptions.h"
 
 // What an error box said, read when it appears and then dismissed with OK.
 struct BoxSeen {
@@ -46,7 +47,7 @@ public:
             return name == module ? text : BuiltInDescription(name);
         });
     }
-    ~ReplacedDescriptions() { Application->SetDescriptions(BuiltInDescription); }
+    ~ReplacedDescriptions() { Application->SetDescriptions({}); }
     ReplacedDescriptions(const ReplacedDescriptions&) = delete;
     ReplacedDescriptions& operator=(const ReplacedDescriptions&) = delete;
 };
