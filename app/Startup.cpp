@@ -8,10 +8,17 @@
 #include "windows/SplashScreen.h"
 #include "windows/textedit.h"
 
+TProgramSettings LauncherSettings()
+{
+    // The id is the build's (QUARVELLA_APP_ID), the one the installed desktop entry,
+    // metainfo and icons are named by.
+    return {QUARVELLA_APP_ID, "quarvella.ico", ":/assets/"};
+}
+
 int LauncherMain()
 {
     try {
-        Application->Initialize();
+        Application->Initialize(LauncherSettings());
         Application->SetTitle("Quarvella Demo Version");
         Application->CreateForm(Form1);
         Application->CreateForm(OKBottomDlg);

@@ -1,6 +1,6 @@
 #include "windows/Descriptions.h"
 
-#include "platform/vcl/BuiltInFile.h"
+#include "platform/pictures/BuiltInFile.h"
 #include "platform/vcl/SysUtils.h"
 
 std::string BuiltInDescription(const std::string& module)

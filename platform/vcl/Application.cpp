@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "platform/desktop/ModalScope.h"
+#include "platform/pictures/BuiltInPictures.h"
 #include "platform/vcl/Accessibility.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -53,8 +54,6 @@ TApplication::TApplication(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     SubstituteFonts();
     DeferStandardIcons();
-    // Names the installed desktop entry, so Wayland docks match the window to its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(QUARVELLA_APP_ID));
     // Windows close only when the program says so, never because the last one closed.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallAccessibility();
@@ -64,6 +63,13 @@ TApplication::~TApplication()
 {
     DoneApplication();
     Application = nullptr;
+}
+
+void TApplication::Initialize(const TProgramSettings& settings)
+{
+    QGuiApplication::setDesktopFileName(QString::fromStdString(settings.AppId));
+    iconName_ = settings.IconName;
+    SetPictureFolder(settings.PictureFolder);
 }
 
 int TApplication::ScreenDensity() const
@@ -102,7 +108,8 @@ void TApplication::Run()
     // The icon is read here, inside the guarded start-up and before any window shows,
     // not in the constructor: a picture that cannot be read (an image plugin missing)
     // then ends in the error box, under the title, like any other failure of the start.
-    QApplication::setWindowIcon(LoadIcon("quarvella.ico"));
+    if (!iconName_.empty())
+        QApplication::setWindowIcon(LoadIcon(iconName_));
     terminated_ = false;
     mainForm_->Show();
     QApplication::exec();

@@ -13,12 +13,26 @@
 class QApplication;
 class TForm;
 
+// What a program tells the form layer of itself before it makes its windows: the layer
+// names no program of its own.
+struct TProgramSettings {
+    // The application id, a reverse-DNS name: it names the installed desktop entry, by
+    // which docks on Wayland match the program's windows to its icon.
+    std::string AppId;
+    // The built-in icon of the windows that show none of their own.
+    std::string IconName;
+    // The resource folder that built-in pictures and icons are named in, such as
+    // ":/pictures/".
+    std::string PictureFolder;
+};
+
 class TApplication : public TComponent {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    void Initialize() {}
+    // Takes the program's settings; they hold until the program ends, through Reset().
+    void Initialize(const TProgramSettings& settings);
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title);
 
@@ -77,6 +91,7 @@ private:
 
     std::unique_ptr<QApplication> qt_;
     std::string title_;
+    std::string iconName_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     mutable int density_ = 0;  // 0: not yet asked

@@ -1,8 +1,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/FormWindow.h"
 
-#include <malloc.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -354,9 +352,6 @@ void TForm::SetVisible(bool visible)
         window_->hide();
         if (active && !Modal())
             ActivateAfter(nullptr);
-        // What the window's pictures and objects took from the allocator's heap while it
-        // showed goes back to the system, not only to the allocator.
-        malloc_trim(0);
         return;
     }
     if (!shownBefore_) {

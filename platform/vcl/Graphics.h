@@ -44,12 +44,11 @@ struct TFont {
     QFont ToQFont() const;
 };
 
-// A picture built into the program, by asset name ("quarvella-cover.bmp"). Naming one
-// checks that it exists and takes its size from the list the build made of them, without
-// touching its data; its pixels are decoded when it is drawn or its pixels are asked
-// for, so the pictures of windows that are not on screen yet cost neither time nor
-// memory at start-up. Pictures of the same name share one decoded image while any of
-// them lives.
+// A picture built into the program, by file name ("cover.bmp"). Naming one checks that
+// it exists and takes its size from its header, without decoding it; its pixels are
+// decoded when it is drawn or its pixels are asked for, so the pictures of windows that
+// are not on screen yet cost neither time nor memory at start-up. Pictures of the same
+// name share one decoded image while any of them lives.
 class TPicture {
 public:
     TPicture() = default;
@@ -66,9 +65,8 @@ public:
     const QImage& Image() const;
     // The picture over that many pixels, its own or a stretch of it in which each pixel is
     // the nearest of its own, for one painting: decoded a band of rows at a time, each
-    // handed to `draw` with the row it starts at, its memory and the picture's pages it
-    // was read from given back before the next. A picture never lies whole in memory to
-    // be drawn once.
+    // handed to `draw` with the row it starts at (BuiltInPictures.h). A picture never
+    // lies whole in memory to be drawn once.
     void DecodeInBands(QSize pixels, const std::function<void(const QImage& band, int top)>& draw) const;
     // Gives the decoded pixels of a built-in picture back; the next Image() decodes
     // them again, the same. A picture the program made has nothing to decode from and

@@ -5,6 +5,7 @@
 
 #include "app/Startup.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Graphics.h"
 #include "support/GuiTest.h"
 #include "windows/AboutVX.h"
 #include "windows/OKBottomDlg.h"
@@ -131,6 +132,20 @@ TEST_F(Startup, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(LauncherMain(), 0);
     EXPECT_TRUE(stillRunning);
     EXPECT_EQ(box.text, "Cannot open the gallery.");
+}
+
+TEST(ProgramSettings, TheApplicationTakesTheIdAndPictureFolderItIsGiven)
+{
+    struct Restore {
+        ~Restore() { Application->Initialize(LauncherSettings()); }
+    } restore;
+    Application->Initialize({"org.example.Other", "other.ico", ":/windows/"});
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.example.Other");
+    EXPECT_THROW(TPicture("deck-image4.bmp"), FormValueError);
+
+    Application->Initialize(LauncherSettings());
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), LauncherSettings().AppId);
+    EXPECT_EQ(TPicture("deck-image4.bmp").Size(), QSize(120, 185));
 }
 
 TEST(ErrorBox, FullStopRule)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include "app/Startup.h"
 #include "platform/vcl/Application.h"
 #include "windows/textedit.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
+    app.Initialize(LauncherSettings());
     testing::UnitTest::GetInstance()->listeners().Append(new ApplicationReset);
     return RUN_ALL_TESTS();
 }

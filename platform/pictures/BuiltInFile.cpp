@@ -1,4 +1,4 @@
-#include "platform/vcl/BuiltInFile.h"
+#include "platform/pictures/BuiltInFile.h"
 
 #include <link.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "platform/vcl/IconFile.h"
+#include "platform/pictures/IconFile.h"
 
 #include <QtEndian>
 
