@@ -8,19 +8,17 @@
 # The clean system is a minimal root of this machine's Debian release, made once by
 # mmdebstrap and never changed afterwards; each run installs into an overlay on top of
 # it, which goes when the run ends. Downloaded packages and package lists are kept beside
-# the root, so a later run needs the registry only to refresh the lists. Even so apt sets
-# up some two hundred packages, which takes minutes: the check runs when asked for with
-# QUARVELLA_CLEAN_INSTALL=1, and is skipped (exit 77) otherwise, and where it cannot
-# happen: not as root, without mmdebstrap or overlay mounts, or with the registry out of
-# reach and nothing kept from an earlier run.
-# Usage: QUARVELLA_CLEAN_INSTALL=1 check-clean-install.sh <package folder>
+# the root, so a later run needs the registry only to refresh the lists; apt then sets up
+# some two hundred packages in about half a minute, so the test is labelled slow and
+# `ctest -LE slow` leaves it out. It is skipped (exit 77) where it cannot happen: not as
+# root, without mmdebstrap or overlay mounts, or with the registry out of reach and
+# nothing kept from an earlier run.
+# Usage: check-clean-install.sh <package folder>
 set -euo pipefail
 # This script's folder, the path kept whole.
 case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 packages=$1
 skip() { echo "SKIPPED: $*"; exit 77; }
-[ "${QUARVELLA_CLEAN_INSTALL:-}" = 1 ] ||
-  skip "installing on a clean system takes minutes: run with QUARVELLA_CLEAN_INSTALL=1 to check it"
 fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 30 "$log" >&2; exit 1; }
 
 if [ -z "${CHECK_ON_SCREEN:-}" ]; then
